@@ -57,14 +57,28 @@ e2e_wait_for() {
   done
 }
 
+e2e_screen_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+# Starts a virtual screen and exports its DISPLAY. Two servers starting at once can both take the
+# same free number, and the loser ends; so the screen must answer a client, else another is tried.
 e2e_start_screen() {
-  # -displayfd: the server picks a free display and writes its number once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp \
-    3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
-  e2e_pids+=($!)
-  e2e_wait_for 5 test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start"
-  DISPLAY=:$(head -n 1 "$E2E_WORK/display")
-  export DISPLAY
+  local attempt pid
+  for attempt in 1 2 3; do
+    # -displayfd: the server picks a free display and writes its number once it accepts clients.
+    : >"$E2E_WORK/display"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp \
+      3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+    pid=$!
+    e2e_pids+=("$pid")
+    if e2e_wait_for 5 test -s "$E2E_WORK/display"; then
+      DISPLAY=:$(head -n 1 "$E2E_WORK/display")
+      export DISPLAY
+      e2e_wait_for 2 e2e_screen_answers && return 0
+    fi
+    e2e_log "the virtual screen did not answer (attempt $attempt)"
+    kill "$pid" 2>/dev/null || true
+  done
+  e2e_fail "Xvfb did not start: $(tail -n 3 "$E2E_WORK/xvfb.log")"
 }
 
 # Starts the program on drive C = $E2E_WORK/drive_c, with the sound server as its output.
