@@ -125,26 +125,33 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-# t0 in us: the smallest bound T - S / bytes per us over the poller's pairs with data.
-t0=$(awk -v bpus="$((E2E_RATE * E2E_FRAME_BYTES))" '
-  $2 > 0 { b = $1 - $2 * 1000000 / bpus; if (min == "" || b < min) min = b }
-  END { printf "%.0f", min }' "$E2E_WORK/clock")
-[ -n "$t0" ] || e2e_fail "the recording's start time is unknown"
-
-# The delays of one source in ms: "<median> <smallest> <largest> <rounds>".
+# The delays of one source in ms: "<median> <smallest> <largest> <rounds>". Each event's t0 comes
+# from the poller's pairs within a second of its start only: the sink's sample clock and the
+# system's clock drift apart by a few ms over a run, which a single t0 for the whole run would
+# turn into an error of its own.
+event_delays() {
+  awk -v kind="$1" -v bpus="$((E2E_RATE * E2E_FRAME_BYTES))" -v rate="$E2E_RATE" '
+    FNR == NR { if ($2 > 0) { T[m] = $1; S[m] = $2; m++ }; next }
+    $1 == kind {
+      t0 = ""
+      for (i = 0; i < m; i++) {
+        if (T[i] < $2 - 1000000 || T[i] > $2 + 1000000) continue
+        b = T[i] - S[i] * 1000000 / bpus
+        if (t0 == "" || b < t0) t0 = b
+      }
+      if (t0 == "") { print "no clock pairs near an event" > "/dev/stderr"; exit 1 }
+      printf "%.1f\n", (t0 + $3 * 1000000 / rate - $2) / 1000
+    }' "$E2E_WORK/clock" "$E2E_WORK/events"
+}
 delays() {
-  awk -v kind="$1" -v t0="$t0" -v rate="$E2E_RATE" '
-    $1 == kind { d[n++] = (t0 + $3 * 1000000 / rate - $2) / 1000 }
+  event_delays "$1" | sort -g | awk '
+    { d[n++] = $1 }
     END {
-      for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (d[j] < d[i]) { t = d[i]; d[i] = d[j]; d[j] = t }
       m = n % 2 ? d[int(n / 2)] : (d[n / 2 - 1] + d[n / 2]) / 2
       printf "%.1f %.1f %.1f %d\n", m, d[0], d[n - 1], n
-    }' "$E2E_WORK/events"
+    }'
 }
-first_delay() {
-  awk -v kind="$1" -v t0="$t0" -v rate="$E2E_RATE" '
-    $1 == kind { printf "%.1f", (t0 + $3 * 1000000 / rate - $2) / 1000; exit }' "$E2E_WORK/events"
-}
+first_delay() { event_delays "$1" | head -n 1; }
 
 # One FIGURE line: what, the source measured, the baseline's source, a note.
 figure() {

@@ -37,6 +37,9 @@ AudioDevice &AudioDevice::instance()
                                                          "No sound output device can be opened: %1")
                                  .arg(QString::fromUtf8(SDL_GetError())));
     };
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that nothing
+    // reads: a desktop session's logout or a Ctrl+C would no longer end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw failure();
 

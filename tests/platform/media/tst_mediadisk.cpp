@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 
 using namespace mediafixtures;
@@ -30,6 +31,7 @@ private slots:
     void nextMidiSongStartsSilent();
     void startedSongWaitsWhileItMayNotSound_data();
     void startedSongWaitsWhileItMayNotSound();
+    void openOutputLeavesEndingSignalsAlone();
 
 private:
     /** The output's frames so far, as left and right floats. */
@@ -45,6 +47,10 @@ void TestMediaDisk::initTestCase()
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_outputDir.filePath("output.raw")));
     m_drive.makeFolder(QStringLiteral("C:\\SONGS"));
+    // As in the program: SIGTERM and SIGINT end the process. (SDL takes over only signals left
+    // at their default, so the test library's own handlers would hide a take-over.)
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 std::vector<float> TestMediaDisk::output() const
@@ -241,6 +247,19 @@ void TestMediaDisk::startedSongWaitsWhileItMayNotSound()
     for (qint64 frame = 0; frame < frames; ++frame) {
         QCOMPARE(out[size_t(2 * (start + frame))], patternSample(frame, 0));
         QCOMPARE(out[size_t(2 * (start + frame) + 1)], patternSample(frame, 1));
+    }
+}
+
+void TestMediaDisk::openOutputLeavesEndingSignalsAlone()
+{
+    // Opening the sound output must not take over SIGTERM and SIGINT: a logout or a Ctrl+C still
+    // ends the program.
+    platform::openSoundOutputEarly();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_outputDir.filePath("output.raw")), deadlineMs);
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        struct sigaction action{};
+        QCOMPARE(sigaction(signalNumber, nullptr, &action), 0);
+        QVERIFY2(action.sa_handler == SIG_DFL, qPrintable(QString::number(signalNumber)));
     }
 }
 
