@@ -26,10 +26,10 @@ int main(int argc, char **argv)
     platform::ErrorBoundary boundary(dialogs);
     // Made before the player, which asks it from the sound output's thread until it is gone.
     const std::unique_ptr<platform::Mixer> mixer = platform::createSystemMixer();
-    // A song waits while a lower volume set with it is on its way to the sound server; a higher
-    // one it may meet a few milliseconds into the song.
+    // A song starts at once: while a lower volume set with it is on its way to the sound server,
+    // the song itself is made that much quieter; a higher one it meets a few ms into the song.
     const std::unique_ptr<platform::MediaPlayer> player =
-        platform::createAudioPlayer(paths, [&volume = *mixer] { return !volume.lowering(); });
+        platform::createAudioPlayer(paths, [&volume = *mixer] { return volume.pendingGain(); });
     platform::openSoundOutputEarly();
     const std::unique_ptr<platform::SystemInfo> system = platform::createHostSystemInfo(paths);
     const std::unique_ptr<platform::Shell> shell = platform::createDesktopShell();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -23,8 +24,8 @@ namespace {
 class AudioMediaPlayer final : public MediaPlayer, private AudioSource
 {
 public:
-    AudioMediaPlayer(const WinPath &paths, std::function<bool()> soundMayStart)
-        : m_paths(paths), m_soundMayStart(std::move(soundMayStart))
+    AudioMediaPlayer(const WinPath &paths, std::function<float()> startGain)
+        : m_paths(paths), m_startGain(std::move(startGain))
     {
     }
 
@@ -41,6 +42,9 @@ public:
     {
         close();
         AudioDevice &device = AudioDevice::instance();
+        // A stream that could not be opened for the song before is told at the next click.
+        if (const QString failure = device.takeFailure(); !failure.isEmpty())
+            throw PlatformError(failure);
         std::unique_ptr<Decoder> decoder =
             openMediaFile(m_paths, m_fileName, DecoderUse::Playback, device.sampleRate());
         if (!m_device) {
@@ -66,14 +70,17 @@ public:
 
     void play() override
     {
-        const std::lock_guard lock(m_mutex);
-        if (!m_decoder || m_playing)
-            return;
-        if (m_frame >= m_decoder->frameCount())
-            m_frame = 0;
-        m_resampler.start(*m_decoder, m_frame, m_device->sampleRate());
-        m_playing = true;
-        m_heldFrames = m_soundMayStart ? 0 : -1;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_decoder || m_playing)
+                return;
+            if (m_frame >= m_decoder->frameCount())
+                m_frame = 0;
+            m_resampler.start(*m_decoder, m_frame, m_device->sampleRate());
+            m_playing = true;
+            m_starting = bool(m_startGain);
+        }
+        m_device->wake();
     }
 
     void stop() override
@@ -121,29 +128,30 @@ public:
     }
 
 private:
-    void render(float *out, int frames) override
+    bool render(float *out, int frames) override
     {
         const std::lock_guard lock(m_mutex);
         if (!m_playing || !m_decoder)
-            return;
-        if (m_heldFrames >= 0) {
-            if (!m_soundMayStart() && m_heldFrames < qint64(m_device->sampleRate()) * MaxHoldMs / 1000) {
-                m_heldFrames += frames;
-                return;
-            }
-            m_heldFrames = -1;
+            return false;
+        const float gain = m_starting ? m_startGain() : 1.0f;
+        if (gain < 1.0f) {
+            m_scaled.assign(size_t(2 * frames), 0.0f);
+            m_resampler.render(*m_decoder, m_scaled.data(), frames);
+            for (size_t i = 0; i < m_scaled.size(); ++i)
+                out[i] += gain * m_scaled[i];
+        } else {
+            m_starting = false;
+            m_resampler.render(*m_decoder, out, frames);
         }
-        m_resampler.render(*m_decoder, out, frames);
         // A damaged stream stops where its sound ends; a whole one stands at its end.
         m_frame = std::min(m_resampler.position(), m_decoder->frameCount());
         if (m_resampler.finished())
             m_playing = false;
+        return true;
     }
 
-    static constexpr int MaxHoldMs = 300;
-
     const WinPath &m_paths;
-    const std::function<bool()> m_soundMayStart;
+    const std::function<float()> m_startGain;
     QString m_fileName;
     AudioDevice *m_device = nullptr;
 
@@ -151,7 +159,8 @@ private:
     std::unique_ptr<Decoder> m_decoder;
     qint64 m_frame = 0;
     bool m_playing = false;
-    qint64 m_heldFrames = -1; // frames of silence so far before a started song sounds; -1: not held
+    bool m_starting = false; // from play() until the volume asked for with it has been set
+    std::vector<float> m_scaled;
     Resampler m_resampler;
 };
 
@@ -163,9 +172,9 @@ std::unique_ptr<MediaPlayer> createAudioPlayer(const WinPath &paths)
 }
 
 std::unique_ptr<MediaPlayer> createAudioPlayer(const WinPath &paths,
-                                               std::function<bool()> soundMayStart)
+                                               std::function<float()> startGain)
 {
-    return std::make_unique<AudioMediaPlayer>(paths, std::move(soundMayStart));
+    return std::make_unique<AudioMediaPlayer>(paths, std::move(startGain));
 }
 
 void openSoundOutputEarly()

@@ -1,5 +1,7 @@
 #include "platform/mixer/backgroundmixer.h"
 
+#include "platform/mixer/mixerscale.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
@@ -186,9 +188,11 @@ bool BackgroundMixer::settled() const
     return m_counters->written.load() == m_counters->asked.load();
 }
 
-bool BackgroundMixer::lowering() const
+float BackgroundMixer::pendingGain() const
 {
-    return !settled() && m_counters->askedValue.load() < m_counters->writtenValue.load();
+    if (settled())
+        return 1.0f;
+    return loudnessRatio(m_counters->askedValue.load(), m_counters->writtenValue.load());
 }
 
 void BackgroundMixer::handOver()

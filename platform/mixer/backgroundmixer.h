@@ -20,12 +20,12 @@ namespace platform {
  * ends as it would have. Writes keep their order, and one asked for while another is on its way
  * replaces any still waiting. Until the writes asked for are done, volume() answers the last
  * value asked for and settled() is false; after that, volume() is what the mixer reads.
-lowering() compares the last value asked for with the last one written.
+ * pendingGain() compares the last value asked for with the last one written.
  * close() waits up to `closeDeadline` for the writes still to do, then leaves a hung one to
  * finish alone with its mixer.
  *
  * open(), close(), volume(), setVolume() and waitForWrites() belong to the thread that made
- * the mixer, which runs a Qt event loop; settled() and lowering() may be asked anywhere.
+ * the mixer, which runs a Qt event loop; settled() and pendingGain() may be asked anywhere.
  */
 class BackgroundMixer : public Mixer
 {
@@ -41,7 +41,7 @@ public:
     void close() override;
     quint32 volume() const override;
     void setVolume(quint32 value) override;
-    bool lowering() const override;
+    float pendingGain() const override;
 
     /** Whether every value asked for has been written. */
     bool settled() const;

@@ -32,11 +32,12 @@ public:
     virtual void setVolume(quint32 value) = 0;
 
     /**
-     * Whether a value below the last one written is still on its way to the control: a sound
-     * started now would come out louder than asked. A mixer that writes at once never has one.
-     * Asked on the sound output's thread too, so it never blocks.
+     * The factor a sound started now must be scaled by to be heard at the volume asked for: below
+     * 1 while a value below the last one written is still on its way to the control, else 1. A
+     * mixer that writes at once answers 1. Asked on the sound output's thread too, so it never
+     * blocks.
      */
-    virtual bool lowering() const { return false; }
+    virtual float pendingGain() const { return 1.0f; }
 };
 
 /**

@@ -44,4 +44,12 @@ long fromMixerScale(quint32 value, long min, long max)
     return long(Wide(qint64(min)) + offset);
 }
 
+float loudnessRatio(quint32 to, quint32 from)
+{
+    if (to >= from)
+        return 1.0f;
+    const double ratio = double(to) / double(from);
+    return float(ratio * ratio * ratio);
+}
+
 } // namespace platform

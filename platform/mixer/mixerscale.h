@@ -17,4 +17,11 @@ namespace platform {
 quint32 toMixerScale(long controlValue, long min, long max);
 long fromMixerScale(quint32 value, long min, long max);
 
+/**
+ * How loud a sound is at volume `to` against volume `from`, both on the 0 ... 65535 scale, as a
+ * factor of its samples: (to / from) cubed, as a sound server (PulseAudio, PipeWire) turns its
+ * volume into a sample factor. 1 when `to` is not below `from`.
+ */
+float loudnessRatio(quint32 to, quint32 from);
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "mediafixtures.h"
+#include "platform/media/audiodevice.h"
 #include "platform/media/audioplayer.h"
 #include "support/tempdrive.h"
 
@@ -29,13 +30,17 @@ private slots:
     void midiIsHeard_data();
     void midiIsHeard();
     void nextMidiSongStartsSilent();
-    void startedSongWaitsWhileItMayNotSound_data();
-    void startedSongWaitsWhileItMayNotSound();
+    void startedSongIsScaledUntilItsVolumeIsSet();
     void openOutputLeavesEndingSignalsAlone();
 
 private:
     /** The output's frames so far, as left and right floats. */
     std::vector<float> output() const;
+    /**
+     * Waits until no output stream is open: the next song opens a stream of its own, which
+     * writes the output file anew from the song's first frame.
+     */
+    void waitForSilence() const;
 
     QTemporaryDir m_outputDir;
     TempDrive m_drive;
@@ -51,6 +56,11 @@ void TestMediaDisk::initTestCase()
     // at their default, so the test library's own handlers would hide a take-over.)
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+}
+
+void TestMediaDisk::waitForSilence() const
+{
+    QTRY_VERIFY_WITH_TIMEOUT(platform::AudioDevice::instance().idle(), deadlineMs);
 }
 
 std::vector<float> TestMediaDisk::output() const
@@ -78,7 +88,9 @@ void TestMediaDisk::outputHoldsTheSamples_data()
 void TestMediaDisk::outputHoldsTheSamples()
 {
     // Every sample of the song from the position set reaches the output in order; at half the
-    // rate every other frame is the song's own sample.
+    // rate every other frame is the song's own sample. Started after silence, the song leads a
+    // stream of its own: no silence is queued ahead of it but the one buffer that SDL may give
+    // before a new stream is let run.
     QFETCH(int, rate);
     QFETCH(int, channels);
     QFETCH(int, fromMs);
@@ -89,9 +101,11 @@ void TestMediaDisk::outputHoldsTheSamples()
     player->setFileName(path);
     player->open();
     player->setPosition(fromMs);
+    waitForSilence();
     player->play();
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
     QCOMPARE(player->position(), player->length());
+    waitForSilence();
 
     const qint64 first = (qint64(fromMs) * rate + 999) / 1000;
     const int step = outputRate / rate;
@@ -113,6 +127,8 @@ void TestMediaDisk::outputHoldsTheSamples()
     QTRY_VERIFY_WITH_TIMEOUT(complete(), deadlineMs);
     const std::vector<float> out = output();
     const qint64 start = startOf(out);
+    QVERIFY2(start <= platform::AudioDevice::instance().bufferFrames(),
+             qPrintable(QString::number(start)));
     for (qint64 frame = first; frame < frames; ++frame) {
         const size_t at = size_t(2 * (start + (frame - first) * step));
         QCOMPARE(out[at], sample(frame, 0));
@@ -145,17 +161,17 @@ void TestMediaDisk::midiIsHeard()
     player->setFileName(path);
     player->open();
     player->setPosition(fromMs);
-    const size_t before = output().size();
+    waitForSilence();
     player->play();
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
     QCOMPARE(player->position(), qint64(2000));
-    // Wait until the output holds at least the song's span, then look at what it holds.
-    const size_t span = size_t(2 * (2000 - fromMs) * outputRate / 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(output().size() >= before + span, deadlineMs);
+    // Once its stream is closed, the output holds the song's span and nothing else.
+    waitForSilence();
     const std::vector<float> out = output();
+    QVERIFY(out.size() >= size_t(2 * (2000 - fromMs) * outputRate / 1000));
     float peak = 0;
-    for (size_t i = before; i < out.size(); ++i)
-        peak = std::max(peak, std::abs(out[i]));
+    for (const float sample : out)
+        peak = std::max(peak, std::abs(sample));
     QVERIFY2(peak > 0.01f, qPrintable(QString::number(peak)));
 }
 
@@ -181,72 +197,60 @@ void TestMediaDisk::nextMidiSongStartsSilent()
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
     player->setFileName(rest);
     player->open();
-    const size_t before = output().size();
     player->play();
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
-    const size_t span = size_t(2 * 500 * outputRate / 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(output().size() >= before + span, deadlineMs);
-    // The output's file lags the player by a buffer or two, so the first 100 ms may still hold
-    // the end of the loud song itself.
+    // The rest song plays in the loud song's stream or in one of its own; either way the output
+    // ends with it, and two buffers at most after it. Its first 100 ms may still hold the end of
+    // the loud song's own sound, which the output had queued.
+    waitForSilence();
     const std::vector<float> out = output();
+    const size_t span = size_t(2 * 500 * outputRate / 1000);
+    const size_t tail = size_t(2 * 2 * platform::AudioDevice::instance().bufferFrames());
+    QVERIFY(out.size() >= span);
     float peak = 0;
-    for (size_t i = before + span / 5; i < before + span; ++i)
+    for (size_t i = out.size() - std::min(out.size(), tail + span * 4 / 5); i < out.size(); ++i)
         peak = std::max(peak, std::abs(out[i]));
     QVERIFY2(peak < 0.01f, qPrintable(QString::number(peak)));
 }
 
-void TestMediaDisk::startedSongWaitsWhileItMayNotSound_data()
+void TestMediaDisk::startedSongIsScaledUntilItsVolumeIsSet()
 {
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("allowed after 100 ms of silence") << true;
-    QTest::newRow("never allowed: sounds after 300 ms") << false;
-}
-
-void TestMediaDisk::startedSongWaitsWhileItMayNotSound()
-{
-    // A started song gives silence, standing at 0, until it may sound, or for 300 ms at most;
-    // then every sample follows.
-    QFETCH(bool, allowed);
-    const qint64 frames = outputRate / 10;
-    const QString path = QStringLiteral("C:\\SONGS\\held.wav");
+    // While the volume asked for with a song is on its way, the song sounds from its first frame,
+    // scaled by the gain asked for; once the gain is 1, every sample follows as it is.
+    const qint64 frames = outputRate / 2;
+    const QString path = QStringLiteral("C:\\SONGS\\quieter.wav");
     writeTone(m_drive.host(path), SoundFileType::WavFloat, outputRate, 2, frames, true);
-    std::atomic<bool> mayStart{false};
-    auto player = platform::createAudioPlayer(m_drive.paths(), [&mayStart] { return mayStart.load(); });
+    std::atomic<float> gain{0.25f};
+    auto player = platform::createAudioPlayer(m_drive.paths(), [&gain] { return gain.load(); });
     player->setFileName(path);
     player->open();
-    const qint64 before = qint64(output().size() / 2);
+    waitForSilence();
     player->play();
-    const qint64 heldFrames = outputRate / 10;
-    if (allowed) {
-        QTRY_VERIFY_WITH_TIMEOUT(qint64(output().size() / 2) >= before + heldFrames, deadlineMs);
-        QCOMPARE(player->position(), qint64(0));
-        QCOMPARE(player->mode(), MediaMode::Playing);
-        mayStart = true;
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 100, deadlineMs);
+    gain = 1.0f;
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
-    const auto startOf = [&](const std::vector<float> &out) -> qint64 {
-        for (size_t i = size_t(2 * before); i + 1 < out.size(); i += 2) {
-            if (out[i] == patternSample(0, 0) && out[i + 1] == patternSample(0, 1))
-                return qint64(i / 2);
-        }
-        return -1;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(startOf(output()) >= 0 &&
-                                 qint64(output().size() / 2) >= startOf(output()) + frames,
-                             deadlineMs);
+    waitForSilence();
+
+    // The song leads its stream, after at most the one silent buffer SDL may give first.
     const std::vector<float> out = output();
-    const qint64 start = startOf(out);
-    const qint64 silent = start - before;
-    if (allowed) {
-        QVERIFY2(silent >= heldFrames, qPrintable(QString::number(silent)));
-    } else {
-        // Held in whole buffers of the output: 300 ms, and at most two buffers more.
-        QVERIFY2(silent >= outputRate * 3 / 10 && silent <= outputRate * 3 / 10 + 2 * 4096,
-                 qPrintable(QString::number(silent)));
-    }
-    for (qint64 frame = 0; frame < frames; ++frame) {
-        QCOMPARE(out[size_t(2 * (start + frame))], patternSample(frame, 0));
-        QCOMPARE(out[size_t(2 * (start + frame) + 1)], patternSample(frame, 1));
+    qint64 lead = 0;
+    while (size_t(2 * lead + 1) < out.size() && out[size_t(2 * lead)] == 0 &&
+           out[size_t(2 * lead + 1)] == 0)
+        ++lead;
+    QVERIFY2(lead <= platform::AudioDevice::instance().bufferFrames(),
+             qPrintable(QString::number(lead)));
+    QVERIFY(out.size() >= size_t(2 * (lead + frames)));
+    const auto at = [&](qint64 frame, int channel) {
+        return out[size_t(2 * (lead + frame) + channel)];
+    };
+    qint64 frame = 0;
+    while (frame < frames && at(frame, 0) == 0.25f * patternSample(frame, 0) &&
+           at(frame, 1) == 0.25f * patternSample(frame, 1))
+        ++frame;
+    QVERIFY2(frame >= outputRate / 10, qPrintable(QString::number(frame)));
+    for (; frame < frames; ++frame) {
+        QCOMPARE(at(frame, 0), patternSample(frame, 0));
+        QCOMPARE(at(frame, 1), patternSample(frame, 1));
     }
 }
 
@@ -257,7 +261,9 @@ void TestMediaDisk::openOutputLeavesEndingSignalsAlone()
     platform::openSoundOutputEarly();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_outputDir.filePath("output.raw")), deadlineMs);
     for (const int signalNumber : {SIGTERM, SIGINT}) {
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         QCOMPARE(sigaction(signalNumber, nullptr, &action), 0);
         QVERIFY2(action.sa_handler == SIG_DFL, qPrintable(QString::number(signalNumber)));
     }

@@ -98,8 +98,8 @@ class TestBackgroundMixer : public QObject
 private slots:
     void writesReachTheMixerAndReadBack();
     void valuesOfOneTurnGoOutAsTheLast();
-    void loweringOnlyWhileALowerValueIsOnItsWay_data();
-    void loweringOnlyWhileALowerValueIsOnItsWay();
+    void gainBelowOneOnlyWhileALowerValueIsOnItsWay_data();
+    void gainBelowOneOnlyWhileALowerValueIsOnItsWay();
     void writesAskedForWhileOneHangsCollapseToTheLatest();
     void closeFinishesTheWritesAskedFor();
     void hungWriteDoesNotHoldCloseOrTheNextOpen();
@@ -151,37 +151,39 @@ void TestBackgroundMixer::valuesOfOneTurnGoOutAsTheLast()
     QCOMPARE(record->writes, (QList<quint32>{45850, 1310}));
 }
 
-void TestBackgroundMixer::loweringOnlyWhileALowerValueIsOnItsWay_data()
+void TestBackgroundMixer::gainBelowOneOnlyWhileALowerValueIsOnItsWay_data()
 {
     QTest::addColumn<QList<quint32>>("asked");
-    QTest::addColumn<bool>("lowering");
+    QTest::addColumn<float>("gain");
 
-    // The control reads 20000 when opened.
-    QTest::newRow("lower") << QList<quint32>{10000} << true;
-    QTest::newRow("higher") << QList<quint32>{30000} << false;
-    QTest::newRow("the same") << QList<quint32>{20000} << false;
-    QTest::newRow("1 %, then higher") << QList<quint32>{655, 30000} << false;
-    QTest::newRow("higher, then 1 %") << QList<quint32>{30000, 655} << true;
+    // The control reads 20000 when opened; a sound server's loudness goes with the volume cubed.
+    QTest::newRow("half") << QList<quint32>{10000} << 0.125f;
+    QTest::newRow("higher") << QList<quint32>{30000} << 1.0f;
+    QTest::newRow("the same") << QList<quint32>{20000} << 1.0f;
+    QTest::newRow("1 %, then higher") << QList<quint32>{655, 30000} << 1.0f;
+    QTest::newRow("higher, then a tenth") << QList<quint32>{30000, 2000} << 0.001f;
+    QTest::newRow("nothing") << QList<quint32>{0} << 0.0f;
 }
 
-void TestBackgroundMixer::loweringOnlyWhileALowerValueIsOnItsWay()
+void TestBackgroundMixer::gainBelowOneOnlyWhileALowerValueIsOnItsWay()
 {
-    // A song may start at once unless the volume asked for with it is below the control's.
+    // A song started with a volume below the control's is made quieter by as much until the
+    // control has taken it; then, and with any higher volume, it sounds as it is.
     QFETCH(QList<quint32>, asked);
-    QFETCH(bool, lowering);
+    QFETCH(float, gain);
     auto record = std::make_shared<Record>();
     BackgroundMixer mixer(factoryFor(record));
     QVERIFY(mixer.open());
-    QVERIFY(!mixer.lowering());
+    QCOMPARE(mixer.pendingGain(), 1.0f);
     record->setGate(true);
     for (const quint32 value : asked)
         mixer.setVolume(value);
-    QCOMPARE(mixer.lowering(), lowering);
+    QCOMPARE(mixer.pendingGain(), gain);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(mixer.lowering(), lowering); // while the write hangs
+    QCOMPARE(mixer.pendingGain(), gain); // while the write hangs
     record->setGate(false);
     QVERIFY(mixer.waitForWrites(GiveUpAfter));
-    QVERIFY(!mixer.lowering());
+    QCOMPARE(mixer.pendingGain(), 1.0f);
 }
 
 void TestBackgroundMixer::writesAskedForWhileOneHangsCollapseToTheLatest()
