@@ -41,7 +41,7 @@ void switchThemes(benchmark::State &state, platform::ProfileStore::Caching cachi
         form.JobTema(theme);
     }
     if (!dialogs.shown().isEmpty())
-        state.SkipWithError("the board showed a box");
+        state.SkipWithError(qPrintable(dialogs.texts().join(" / ")));
 }
 
 void BM_JobTema(benchmark::State &state) { switchThemes(state, platform::ProfileStore::Caching::KeepParsedFiles); }

@@ -2,6 +2,7 @@
 // Each figure is printed as a counter beside its goal.
 
 #include "comparison.h"
+#include "platform/media/audiodevice.h"
 #include "platform/media/audioplayer.h"
 #include "platform/media/decoder.h"
 #include "platform/media/resampler.h"
@@ -121,7 +122,7 @@ long residentKb()
 
 /**
  * The seconds from Open to the first frames handed to the output; `openPlay` gets the part
- * spent in Open and Play, the rest is the wait for the output to take its next buffer.
+ * spent in Open and Play, the rest is the wait for the output's stream to take the song.
  */
 double clickToSound(platform::MediaPlayer &player, const QString &windowsPath,
                     double *openPlay = nullptr)
@@ -134,34 +135,47 @@ double clickToSound(platform::MediaPlayer &player, const QString &windowsPath,
         *openPlay = std::chrono::duration<double>(Clock::now() - start).count();
     while (player.position() == 0)
         std::this_thread::yield();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    player.stop();
-    return seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void clickToSoundBenchmark(benchmark::State &state, const char *windowsPath, double goalMs)
+void waitForIdleOutput()
+{
+    while (!platform::AudioDevice::instance().idle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+/**
+ * A click after silence (`whilePlaying` false): the song before has ended and its stream has
+ * closed, so the song gets a stream of its own. A click while a song plays: the song goes on in
+ * the stream that runs, at its next buffer, which comes at any moment of the output's period.
+ */
+void clickToSoundBenchmark(benchmark::State &state, const char *windowsPath, double goalMs,
+                           bool whilePlaying = false)
 {
     auto player = platform::createAudioPlayer(songs().paths);
     // The output opens once per process and a sound server may take a moment to settle after
     // that; neither is part of a click.
     clickToSound(*player, QString::fromLatin1(windowsPath));
-    player->play();
     while (player->position() < 300)
         std::this_thread::yield();
-    player->stop();
     double worst = 0;
     double openPlayTotal = 0;
     unsigned phase = 1;
     for (auto _ : state) {
-        // A click comes at any moment of the output's period, not just after a buffer was taken.
-        phase = phase * 1103515245u + 12345u;
-        std::this_thread::sleep_for(std::chrono::microseconds((phase >> 8) % 12000));
+        if (whilePlaying) {
+            phase = phase * 1103515245u + 12345u;
+            std::this_thread::sleep_for(std::chrono::microseconds((phase >> 8) % 12000));
+        } else {
+            player->stop();
+            waitForIdleOutput();
+        }
         double openPlay = 0;
         const double seconds = clickToSound(*player, QString::fromLatin1(windowsPath), &openPlay);
         worst = std::max(worst, seconds);
         openPlayTotal += openPlay;
         state.SetIterationTime(seconds);
     }
+    player->stop();
     state.counters["worst_ms"] = worst * 1000;
     state.counters["open_play_ms"] = openPlayTotal * 1000 / double(state.iterations());
     state.counters["goal_ms"] = goalMs;
@@ -173,8 +187,10 @@ void BM_SoundFontFirstLoad(benchmark::State &state)
     clickToSound(*player, QStringLiteral("C:\\five.wav"));
     for (auto _ : state) {
         player->close();
+        waitForIdleOutput();
         state.SetIterationTime(clickToSound(*player, QStringLiteral("C:\\five.mid")));
     }
+    player->stop();
     state.SetLabel("first MIDI click, loads the SoundFont; no goal");
 }
 BENCHMARK(BM_SoundFontFirstLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -196,6 +212,12 @@ void BM_ClickToSound_Midi(benchmark::State &state)
     clickToSoundBenchmark(state, "C:\\five.mid", 20);
 }
 BENCHMARK(BM_ClickToSound_Midi)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ClickToSound_Mp3WhilePlaying(benchmark::State &state)
+{
+    clickToSoundBenchmark(state, "C:\\five.mp3", 10, true);
+}
+BENCHMARK(BM_ClickToSound_Mp3WhilePlaying)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /** Process CPU time over wall time while a song plays in real time through the output. */
 void cpuWhilePlaying(benchmark::State &state, const char *windowsPath, bool play,
@@ -297,6 +319,7 @@ int main(int argc, char **argv)
     click("click to sound, 5-minute WAV (mean)", "BM_ClickToSound_Wav/iterations:100/manual_time", 10);
     click("click to sound, 5-minute MP3 (mean)", "BM_ClickToSound_Mp3/iterations:100/manual_time", 10);
     click("click to sound, MIDI, SoundFont loaded (mean)", "BM_ClickToSound_Midi/iterations:100/manual_time", 20);
+    click("click to sound, MP3, while another song plays (mean)", "BM_ClickToSound_Mp3WhilePlaying/iterations:100/manual_time", 10);
     printFigure("first MIDI click, loading the SoundFont", reporter.seconds("BM_SoundFontFirstLoad/iterations:1/manual_time") * 1e3,
                 "ms", 0, "-");
     std::snprintf(text, sizeof text, "idle output %.2f %%",

@@ -11,14 +11,16 @@
 # of the recording's first frame. t0 is found from the file's growth: a poller reads the file's size
 # S and then the clock T, again and again; the S bytes were all captured before T, so
 # t0 <= T - S / (48000 * 4) for every pair, and the smallest such bound is taken. A song button
-# acts when the mouse button is released, so the click's time is read just before xdotool releases
-# it (xdotool's own click holds the button down for 12 ms); paplay's is read just before paplay
-# starts. Both figures thus include starting one small process. The first sound is the first frame with a sample beyond +-16.
+# acts when the mouse button is released, so the click's time is when the release goes to the X
+# server: tests/e2e/clicker.cpp, which keeps its display connection open, reads the clock just
+# before it sends the release (xdotool would first start a process and open the display). paplay's
+# time is read just before paplay starts, so its figure includes starting it, as paplay's way to
+# its first sound does. The first sound is the first frame with a sample beyond +-16.
 #
-# Error: t0 comes out late by parecord's delivery delay (its 5 ms latency plus scheduling), so every
-# figure is too large by some 0 to 10 ms; the same t0 serves ours and paplay's figures, so their
-# difference does not carry that error. The poller and the clock add under 1 ms. The figures are
-# the median of the rounds; the two cores are shared, so single rounds scatter by tens of ms.
+# Error: t0 is off by what the sink renders ahead and what parecord holds back, a few ms either
+# way, so single figures can come out below zero; the same t0 serves ours and paplay's figures, so
+# their difference does not carry that error. The poller and the clock add under 1 ms. The figures
+# are the median of the rounds; the two cores are shared, so single rounds scatter by several ms.
 #
 # A third source shows where our time goes: tests/e2e/helper_playercue, the media player alone in
 # a process of its own, timed from the moment it is told to play (a line down a pipe).
@@ -38,9 +40,14 @@ E2E_NAME=clicktosound
 source "$repo/scripts/e2e-lib.sh"
 build=$(realpath "$1")
 program=$build/app/karvel
+clicker=$build/tests/e2e/e2e_clicker
 cue=$build/tests/helper_playercue
-rounds=${2:-5}
+rounds=${2:-11}
 E2E_SKIP_STATUS=0 e2e_need_tools paplay
+if [ ! -x "$clicker" ]; then
+  echo "clicktosound: SKIP: $clicker is not built (package libxcb-xtest0-dev)" >&2
+  exit 0
+fi
 
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-clicktosound.XXXXXX")
 trap e2e_cleanup EXIT
@@ -57,14 +64,27 @@ declare -A file=([wav]="$songs/rassvet.wav" [mp3]="$songs/дорога.mp3")
 
 e2e_start_screen
 e2e_start_recording
+# The harness starts no process while it measures: a process started on the two cores beside the
+# program and the sound server would delay what is measured. The poller reads parecord's write
+# position from /proc and waits with bash's own read; the rounds wait for the sound the same way.
+exec {idle}<> <(:) # a pipe nobody writes to: `read -t` on it waits without starting a process
+wait_quietly() { read -r -t "$1" -u "$idle" || true; }
+recorder_fd=$(find "/proc/$E2E_RECORDER/fd" -lname "$E2E_REC" -printf '%f\n' | head -n 1)
+[ -n "$recorder_fd" ] || e2e_fail "parecord's file is not open"
 while kill -0 "$E2E_RECORDER" 2>/dev/null; do
-  size=$(stat -c %s "$E2E_REC")
-  echo "$(e2e_now_us) $size"
-  sleep 0.005
+  size=
+  while read -r key value; do
+    [ "$key" = pos: ] && size=$value && break
+  done <"/proc/$E2E_RECORDER/fdinfo/$recorder_fd"
+  now=$EPOCHREALTIME
+  echo "${now%.*}${now#*.} $size"
+  wait_quietly 0.005
 done >"$E2E_WORK/clock" 2>/dev/null &
 e2e_pids+=($!)
 e2e_start_program "$program"
 e2e_wait_for_main_window
+coproc CLICKER { "$clicker"; }
+e2e_pids+=("$CLICKER_PID")
 
 # The player alone, one process per file, told to play through a pipe (a build with tests only).
 declare -A cue_in
@@ -84,6 +104,7 @@ done
 sound_then_silence() {
   local from=$1
   shift
+  wait_quietly 0.4
   e2e_wait_for 5 e2e_sound_after "$from" || e2e_fail "no sound within 5 s"
   "$@"
   e2e_wait_for 5 e2e_tail_silent 300 || e2e_fail "the sound did not stop"
@@ -101,10 +122,12 @@ for ((round = 1; round <= rounds; round++)); do
   for kind in wav mp3; do
     read -r x y < <(e2e_song_button_centre "${button[$kind]}")
     xdotool mousemove --sync "$x" "$y"
-    xdotool mousedown 1
+    # Held down as long as a quick click of a hand, so the button's pressed look is drawn before.
+    echo down >&"${CLICKER[1]}"
+    sleep 0.05
     from=$(e2e_recorded_frames)
-    start=$(e2e_now_us)
-    xdotool mouseup 1
+    echo up >&"${CLICKER[1]}"
+    read -r start <&"${CLICKER[0]}" || e2e_fail "the clicker ended"
     frame=$(sound_then_silence "$from" stop_program_song)
     echo "karvel-$kind $start $frame" >>"$E2E_WORK/events"
 

@@ -24,6 +24,8 @@ public:
     {
         paths.mapDrive(u'C', dir.path());
         QDir().mkpath(dir.path() + QStringLiteral("/KARVEL/TEMES"));
+        // The settings file's folder, as on every drive C: the window writes an option there.
+        QDir().mkpath(dir.path() + QStringLiteral("/WINDOWS"));
         const platform::CodePage ansi;
         QByteArray text;
         for (int theme = 1; theme <= kit::ThemeCount; ++theme) {

@@ -14,7 +14,7 @@ packages=(
   fonts-dseg fonts-liberation2 fonts-dejavu-core fontconfig
   # tests: a sound server with a null sink, a virtual screen, benchmarks
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins xvfb xauth xdotool x11-apps x11-utils imagemagick
-  libxcb1-dev desktop-file-utils libbenchmark-dev
+  libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

@@ -8,9 +8,9 @@ figures=$(mktemp)
 trap 'rm -f "$figures"' EXIT
 
 for bench in "$build"/bench/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.2 | tee -a "$figures"
+  "$bench" --benchmark_min_time=0.2 --benchmark_color=false | tee -a "$figures"
 done
 # Measures taken on the real program under a virtual screen and a sound server of our own.
 for script in "$here"/bench/*.sh; do
@@ -21,4 +21,4 @@ done
 
 echo
 echo "Summary (figure | measured | goal | compared with | verdict)"
-grep '^FIGURE |' "$figures" | sed 's/^FIGURE | //'
+sed 's/\x1b\[[0-9;]*m//g' "$figures" | grep '^FIGURE |' | sed 's/^FIGURE | //'
