@@ -35,11 +35,12 @@ void fillFromSdl(void *stream, Uint8 *out, int bytes)
     self->device->fill(*self, reinterpret_cast<float *>(out), bytes / int(2 * sizeof(float)));
 }
 
-QString noOutput()
+/** The error text for an output that cannot be opened; the reason is SDL's last error. */
+QString noOutput(const QString &reason = QString::fromUtf8(SDL_GetError()))
 {
     return QCoreApplication::translate("platform::MediaPlayer",
                                        "No sound output device can be opened: %1")
-        .arg(QString::fromUtf8(SDL_GetError()));
+        .arg(reason);
 }
 
 /** Opens a paused output stream that calls `stream`; 0 when it cannot be opened. */
@@ -94,8 +95,7 @@ AudioDevice &AudioDevice::instance()
         std::thread(&AudioDevice::serveStreams, created.get()).detach();
     } catch (const std::system_error &) {
         SDL_CloseAudioDevice(first->id);
-        throw PlatformError(QCoreApplication::translate(
-            "platform::MediaPlayer", "No sound output device can be opened: no thread to run it"));
+        throw PlatformError(noOutput(QStringLiteral("no thread to run it")));
     }
     const SDL_AudioDeviceID firstId = first.release()->id;
     device = created.release();
@@ -185,12 +185,12 @@ void AudioDevice::serveStreams()
             const SDL_AudioDeviceID id = openPaused(stream, want, &have, 0);
             const QString failure = id == 0 ? noOutput() : QString();
             lock.lock();
-            if (id == 0 && !stream->waitedForCloses && !m_toClose.empty()) {
-                stream->waitedForCloses = true;
-                m_toOpen.push_front(stream);
-                continue;
-            }
             if (id == 0) {
+                if (!stream->waitedForCloses && !m_toClose.empty()) {
+                    stream->waitedForCloses = true;
+                    m_toOpen.push_front(stream);
+                    continue;
+                }
                 m_failure = failure;
                 if (m_current == stream)
                     m_current = nullptr;

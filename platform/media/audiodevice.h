@@ -16,7 +16,7 @@ public:
     virtual ~AudioSource() = default;
     /**
      * Adds `frames` stereo frames at the output's rate into `out`. Answers whether it is sounding
-     * (playing, or held silent on its way to play); a source that is not adds nothing.
+     * (playing); a source that is not adds nothing.
      */
     virtual bool render(float *out, int frames) = 0;
 };
