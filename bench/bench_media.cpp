@@ -233,7 +233,7 @@ void cpuWhilePlaying(benchmark::State &state, const char *windowsPath, bool play
             player->play();
         const double cpuStart = processCpuSeconds();
         const auto start = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(4));
+        std::this_thread::sleep_for(quickRun() ? std::chrono::milliseconds(200) : std::chrono::seconds(4));
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         percent = 100 * (processCpuSeconds() - cpuStart) / wall;
         state.SetIterationTime(wall);
@@ -263,7 +263,8 @@ void BM_CpuPlaying_Midi(benchmark::State &state)
 /** Peak memory growth while the streaming path decodes a 60-minute MP3 from start to end. */
 void BM_MemoryLongMp3(benchmark::State &state)
 {
-    songs().writeTone("sixty.mp3", platform::SoundFileType::Mp3, 44100, 1, 3600);
+    const int songSeconds = quickRun() ? 60 : 3600;
+    songs().writeTone("sixty.mp3", platform::SoundFileType::Mp3, 44100, 1, songSeconds);
     // Memory the encoder freed is given back first, so it cannot hide the decoder's growth.
     malloc_trim(0);
     std::vector<float> out(2 * 512);
@@ -289,7 +290,7 @@ void BM_MemoryLongMp3(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         growthKb = peak - before;
         beforeKb = before;
-        realTimeFactor = 3600 / seconds;
+        realTimeFactor = songSeconds / seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["rss_growth_kB"] = double(growthKb);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -81,4 +82,11 @@ inline void printComparison(const char *what, double figureSeconds, double goalM
     std::printf("FIGURE | %-44s | %10.4f ms | goal %-10s | baseline %10.4f ms | baseline/figure %6.1f | %s\n", what, figure,
                 goal, baseline, figure > 0 ? baseline / figure : 0.0,
                 goalMs <= 0 ? "-" : figure <= goalMs ? "met" : "MISSED");
+}
+
+/** A smoke run (make bench BENCH_QUICK=1): each benchmark as short as it can be; figures mean little. */
+inline bool quickRun()
+{
+    const char *quick = std::getenv("KARVEL_BENCH_QUICK");
+    return quick != nullptr && *quick != '\0';
 }

@@ -124,6 +124,16 @@ e2e_song_button_centre() {
   echo "$((board_left + 8 + 235 / 2)) $((88 + 135 + 36 * (n - 1) + 34 / 2))"
 }
 
+# True when song button 1 shows something: its part of the screen is not one flat colour, as it
+# is before the board is drawn.
+e2e_board_drawn() {
+  local x y spread
+  read -r x y < <(e2e_song_button_centre 1)
+  spread=$(import -window root -crop "200x28+$((x - 100))+$((y - 14))" +repage png:- 2>/dev/null |
+    convert png:- -colorspace gray -format '%[fx:standard_deviation]' info: 2>/dev/null) || return 1
+  awk -v spread="${spread:-0}" 'BEGIN { exit !(spread > 0.05) }'
+}
+
 # Starts recording the null sink's monitor; E2E_REC is the raw file.
 e2e_start_recording() {
   E2E_REC=$E2E_WORK/sink.raw

@@ -1,40 +1,35 @@
 #!/usr/bin/env bash
-# Starts the program under a virtual screen on a fresh copy of the demo drive, waits until the
-# splash screen has closed, and takes a picture of the whole screen.
-# Usage: scripts/screenshot.sh <program> <picture.png> [settle seconds]
+# Starts the program under a virtual screen (Xvfb) on a fresh copy of the demo drive, waits until
+# the splash screen has closed, and takes a picture of the whole screen. Needs no screen of its own.
+# Usage: scripts/screenshot.sh <program> <picture.png>
 # It runs inside a private sound server (scripts/with-pulse.sh), so the program finds a mixer.
 set -euo pipefail
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <program> <picture.png>" >&2
+  exit 2
+fi
 if [ -z "${KARVEL_PULSE_SINK:-}" ]; then
   exec "$(dirname "$0")/with-pulse.sh" "$0" "$@"
 fi
+repo=$(cd "$(dirname "$0")/.." && pwd)
+E2E_NAME=screenshot
+# shellcheck source=e2e-lib.sh
+source "$repo/scripts/e2e-lib.sh"
 program=$(realpath "$1")
-picture=$2
-settle=${3:-4}
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+picture=$(realpath -m "$2")
+E2E_SKIP_STATUS=1 e2e_need_tools import
 
-cp -a "$here/demo/drive_c" "$work/drive_c"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-screenshot.XXXXXX")
+trap e2e_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-(cd "$work" && DISPLAY=$display KARVEL_DRIVE_C="$work/drive_c" QT_QPA_PLATFORM=xcb "$program") &
-app=$!
-# Without a window manager nothing maximises the window: give it the whole screen by hand.
-for _ in $(seq 50); do
-  win=$(DISPLAY=$display xdotool search --onlyvisible --name 'TEMES' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-  sleep 0.1
-done
-if [ -n "${win:-}" ]; then
-  DISPLAY=$display xdotool windowmove "$win" 0 0 windowsize "$win" 1280 800
-fi
-sleep "$settle"
-DISPLAY=$display import -window root "$picture"
+cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
+e2e_start_screen
+e2e_start_program "$program"
+e2e_wait_for_main_window
+# The board is drawn once the splash has gone; a moment for the last repaint to reach the screen.
+e2e_wait_for 2 e2e_board_drawn || e2e_fail "the board was not drawn"
+mkdir -p "$(dirname "$picture")"
+import -window root "$picture"
 echo "screenshot: $picture"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installation: `cmake --install` into a temporary prefix puts the program, its desktop entry,
+# Installation: `make install PREFIX=...` into a temporary prefix puts the program, its desktop entry,
 # its icon and the demo drive in their places, and the installed program's first start, for a
 # user who has no drive C yet, makes drive C from the installed demo drive.
 #
@@ -18,8 +18,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 prefix=$E2E_WORK/prefix
 
-cmake --install "$build" --prefix "$prefix" >"$E2E_WORK/install.log" 2>&1 ||
-  { cat "$E2E_WORK/install.log" >&2; e2e_fail "cmake --install failed"; }
+# As the README says it: make install with PREFIX, from a shell of its own (not the suite's make).
+(unset MAKEFLAGS MFLAGS MAKELEVEL MAKEOVERRIDES
+  make -C "$repo" install BUILD="$build" PREFIX="$prefix") >"$E2E_WORK/install.log" 2>&1 ||
+  { cat "$E2E_WORK/install.log" >&2; e2e_fail "make install PREFIX=$prefix failed"; }
 
 [ -x "$prefix/bin/karvel" ] || e2e_fail "no bin/karvel"
 entry=$prefix/share/applications/karvel.desktop

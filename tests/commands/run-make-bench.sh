@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# `make bench` in its short form (BENCH_QUICK=1: each benchmark once): every benchmark program
+# runs to its end and prints its figures into the summary.
+#
+# Usage: tests/commands/run-make-bench.sh <build folder>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+E2E_NAME=make_bench
+# shellcheck source=../../scripts/e2e-lib.sh
+source "$repo/scripts/e2e-lib.sh"
+# shellcheck source=commands-lib.sh
+source "$here/commands-lib.sh"
+build=$(realpath "$1")
+
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-makebench.XXXXXX")
+trap commands_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+commands_start_make -C "$repo" bench BUILD="$build" BENCH_QUICK=1
+commands_wait_for_make 600 "make bench BENCH_QUICK=1"
+summary=$(sed -n '/^Summary/,$p' "$E2E_WORK/program.log")
+[ -n "$summary" ] || e2e_fail "no summary printed"
+for bench in "$build"/bench/bench_*; do
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
+  name=$(basename "$bench")
+  sed -n "/^== $name\$/,/^== /p" "$E2E_WORK/program.log" | grep -q '^FIGURE |' ||
+    e2e_fail "$name printed no figure"
+done
+e2e_log "PASS: $(grep -c . <<<"$summary") summary lines"
