@@ -25,7 +25,8 @@ summary=$(sed -n '/^Summary/,$p' "$E2E_WORK/program.log")
 for bench in "$build"/bench/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   name=$(basename "$bench")
-  sed -n "/^== $name\$/,/^== /p" "$E2E_WORK/program.log" | grep -q '^FIGURE |' ||
+  # The console reporter may colour a line's start even when told not to.
+  sed 's/\x1b\[[0-9;]*m//g' "$E2E_WORK/program.log" | sed -n "/^== $name\$/,/^== /p" | grep -q '^FIGURE |' ||
     e2e_fail "$name printed no figure"
 done
 e2e_log "PASS: $(grep -c . <<<"$summary") summary lines"
