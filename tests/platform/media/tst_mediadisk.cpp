@@ -162,7 +162,9 @@ void TestMediaDisk::midiIsHeard()
     waitForSilence();
     player->play();
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
-    QCOMPARE(player->position(), qint64(2000));
+    // The song's 2000 ms, then its release.
+    QVERIFY(player->length() > 2000);
+    QCOMPARE(player->position(), player->length());
     // Once its stream is closed, the output holds the song's span and nothing else.
     waitForSilence();
     const std::vector<float> out = output();
