@@ -2,6 +2,7 @@
 
 #include "platform/media/audiodevice.h"
 #include "platform/media/decoder.h"
+#include "platform/media/midisynth.h"
 #include "platform/media/resampler.h"
 #include "platform/platformerror.h"
 #include "platform/winpath.h"
@@ -26,8 +27,7 @@ class AudioMediaPlayer final : public MediaPlayer, private AudioSource
 public:
     AudioMediaPlayer(const WinPath &paths, std::function<float()> startGain)
         : m_paths(paths), m_startGain(std::move(startGain))
-    {
-    }
+    {}
 
     ~AudioMediaPlayer() override
     {
@@ -179,17 +179,14 @@ std::unique_ptr<MediaPlayer> createAudioPlayer(const WinPath &paths,
 
 void openSoundOutputEarly()
 {
-    try {
-        std::thread([] {
-            try {
-                AudioDevice::instance();
-            } catch (const PlatformError &) {
-                // Reported by the open() that needs the output.
-            }
-        }).detach();
-    } catch (const std::system_error &) {
-        // No thread to spare: the first open() opens the output.
-    }
+    // Then the SoundFont, at the output's rate, so that no MIDI song's click waits for it.
+    MidiSynth::loadAhead([] {
+        try {
+            return AudioDevice::instance().sampleRate();
+        } catch (const PlatformError &) {
+            return 0; // Reported by the open() that needs the output.
+        }
+    });
 }
 
 } // namespace platform

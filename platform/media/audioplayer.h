@@ -27,8 +27,9 @@ std::unique_ptr<MediaPlayer> createAudioPlayer(const WinPath &paths,
                                                std::function<float()> startGain);
 
 /**
- * Opens the sound output now, on a thread of its own, so that the first song does not wait for
- * it. Returns at once. A failure is left for the first open() to report.
+ * Opens the sound output now, on a thread of its own, and then loads the MIDI SoundFont at its
+ * rate, so that neither the first song nor the first MIDI song waits for them. Returns at once.
+ * A failure is left for the first open() to report.
  */
 void openSoundOutputEarly();
 

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,23 @@ public:
 
 private:
     QString m_reason;
+};
+
+/** Where a channel of a file is meant to be heard. */
+enum class Speaker {
+    Unknown,
+    Mono,
+    Left,
+    Right,
+    Centre,
+    Lfe,
+    LeftOfCentre,
+    RightOfCentre,
+    BackLeft,
+    BackRight,
+    BackCentre,
+    SideLeft,
+    SideRight,
 };
 
 /**
@@ -35,6 +53,11 @@ public:
     virtual qint64 frameCount() const = 0;
     /** The song's length; by default the frame count in whole milliseconds. */
     virtual qint64 lengthMs() const { return frameCount() * 1000 / sampleRate(); }
+    /**
+     * Each channel's speaker, as the file states it; empty when the file does not say, and the
+     * channels are then in the order Windows assumes for their count.
+     */
+    virtual std::vector<Speaker> speakers() const { return {}; }
 
     /** Moves to a frame (0 ... frameCount()); returns false when the stream cannot go there. */
     virtual bool seek(qint64 frame) = 0;

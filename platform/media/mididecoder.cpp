@@ -15,6 +15,13 @@ namespace {
 
 // Far above any song's file; a bigger one is not a MIDI file worth reading whole.
 constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+// The longest release a song's end rings out; a longer one fades out there.
+constexpr qint64 longestTailMs = 3000;
+// How far before its end a song is played to learn how long its release rings: notes released
+// earlier have died away by the end in General MIDI sounds.
+constexpr qint64 tailLookBackMs = 500;
+// A release still sounding when the song's length is reached fades out over this time.
+constexpr qint64 tailFadeMs = 10;
 
 class MidiDecoder : public Decoder
 {
@@ -22,18 +29,28 @@ public:
     MidiDecoder(MidiFile file, int rate, std::unique_ptr<MidiSynth> synth)
         : m_file(std::move(file)), m_rate(rate), m_synth(std::move(synth))
     {
-        m_frameCount = framesAtUs(m_file.lengthUs());
+        m_eventFrames = framesAtUs(m_file.lengthUs());
+        m_frameCount = m_eventFrames;
+        if (m_synth)
+            measureTail();
+        seek(0);
     }
 
     int sampleRate() const override { return m_rate; }
     int channels() const override { return 2; }
+    /** The song's frames: its events, then the release of its last notes until they are silent. */
     qint64 frameCount() const override { return m_frameCount; }
-    qint64 lengthMs() const override { return m_file.lengthUs() / 1000; }
+    qint64 lengthMs() const override
+    {
+        return (m_file.lengthUs() + (m_frameCount - m_eventFrames) * 1000000 / m_rate) / 1000;
+    }
 
     bool seek(qint64 frame) override
     {
         m_frame = std::clamp<qint64>(frame, 0, m_frameCount);
         m_next = 0;
+        m_released = false;
+        m_fading = false;
         if (!m_synth)
             return true;
         m_synth->silence();
@@ -49,6 +66,12 @@ public:
                 held[event.status & 0x0F][event.data1] = kind == 0x90 ? event.data2 : 0;
             else if (kind != 0xA0)
                 send(event);
+        }
+        // Past the last event the notes have been released; what is left of their release is
+        // not played again.
+        if (m_frame > m_eventFrames) {
+            release();
+            return true;
         }
         for (int channel = 0; channel < 16; ++channel) {
             for (int key = 0; key < 128; ++key) {
@@ -70,15 +93,34 @@ public:
             return wanted;
         }
         const std::vector<MidiEvent> &events = m_file.events();
+        const qint64 fadeFrom =
+            m_frameCount - std::min(m_frameCount - m_eventFrames, tailFadeMs * m_rate / 1000);
         qint64 done = 0;
         while (done < wanted) {
             while (m_next < events.size() && framesAtUs(events[m_next].timeUs) <= m_frame)
                 send(events[m_next++]);
-            const qint64 until =
+            if (m_next == events.size() && m_frame >= m_eventFrames && !m_released)
+                release();
+            if (m_frame == fadeFrom && m_frame > m_eventFrames)
+                m_fading = fluid_synth_get_active_voice_count(m_synth->get()) > 0;
+            qint64 until =
                 m_next < events.size() ? framesAtUs(events[m_next].timeUs) : m_frameCount;
+            if (m_frame < m_eventFrames)
+                until = std::min(until, m_eventFrames);
+            else if (m_frame < fadeFrom)
+                until = std::min(until, fadeFrom);
             const int chunk = int(std::min(wanted - done, until - m_frame));
             float *at = out + 2 * done;
             fluid_synth_write_float(m_synth->get(), chunk, at, 0, 2, at, 1, 2);
+            if (m_fading) {
+                // The release outlasts the longest tail: it fades out instead of being cut.
+                const double span = double(m_frameCount - fadeFrom);
+                for (int i = 0; i < chunk; ++i) {
+                    const float gain = float(double(m_frameCount - m_frame - i) / span);
+                    at[2 * i] *= gain;
+                    at[2 * i + 1] *= gain;
+                }
+            }
             done += chunk;
             m_frame += chunk;
         }
@@ -87,6 +129,51 @@ public:
 
 private:
     qint64 framesAtUs(qint64 us) const { return (us * m_rate + 999999) / 1000000; }
+
+    /**
+     * The song has sent its last event: pedals up and every note released, as a sequencer does
+     * at the end of a song, so that what still sounds rings out its release and ends.
+     */
+    void release()
+    {
+        fluid_synth_t *synth = m_synth->get();
+        for (int channel = 0; channel < 16; ++channel) {
+            fluid_synth_cc(synth, channel, 64, 0);
+            fluid_synth_cc(synth, channel, 66, 0);
+        }
+        fluid_synth_all_notes_off(synth, -1);
+        m_released = true;
+    }
+
+    /**
+     * Learns how long the last notes ring after the last event, so the song's length holds its
+     * release from the start: plays the song's last moments (without interpolation or effects,
+     * which do not change how long a voice lasts) and counts the frames after the end until the
+     * synthesiser is silent, at most longestTailMs.
+     */
+    void measureTail()
+    {
+        fluid_synth_t *synth = m_synth->get();
+        fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_NONE);
+        fluid_synth_reverb_on(synth, -1, 0);
+        fluid_synth_chorus_on(synth, -1, 0);
+        seek(std::max<qint64>(0, m_eventFrames - tailLookBackMs * m_rate / 1000));
+        std::vector<float> scratch(2 * 1024);
+        while (read(scratch.data(), 1024) > 0) {
+        }
+        release();
+        const qint64 longest = longestTailMs * m_rate / 1000;
+        qint64 tail = 0;
+        while (tail < longest && fluid_synth_get_active_voice_count(synth) > 0) {
+            const int block = int(std::min<qint64>(64, longest - tail));
+            fluid_synth_write_float(synth, block, scratch.data(), 0, 2, scratch.data(), 1, 2);
+            tail += block;
+        }
+        fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_DEFAULT);
+        fluid_synth_reverb_on(synth, -1, 1);
+        fluid_synth_chorus_on(synth, -1, 1);
+        m_frameCount = m_eventFrames + tail;
+    }
 
     void send(const MidiEvent &event)
     {
@@ -132,9 +219,12 @@ private:
     MidiFile m_file;
     int m_rate;
     std::unique_ptr<MidiSynth> m_synth;
+    qint64 m_eventFrames = 0; // up to the last event; the release rings on after it
     qint64 m_frameCount = 0;
     qint64 m_frame = 0;
     size_t m_next = 0;
+    bool m_released = false;
+    bool m_fading = false;
 };
 
 } // namespace
@@ -161,9 +251,7 @@ std::unique_ptr<Decoder> openMidiFile(const QString &hostPath, DecoderUse use, i
     std::unique_ptr<MidiSynth> synth;
     if (use == DecoderUse::Playback)
         synth = std::make_unique<MidiSynth>(outputRate);
-    auto decoder = std::make_unique<MidiDecoder>(std::move(*midi), outputRate, std::move(synth));
-    decoder->seek(0);
-    return decoder;
+    return std::make_unique<MidiDecoder>(std::move(*midi), outputRate, std::move(synth));
 }
 
 } // namespace platform

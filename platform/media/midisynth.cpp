@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -21,13 +26,24 @@ struct Synth
 // At most this many idle synthesisers are kept; each holds the SoundFont's samples.
 constexpr size_t keptSynths = 2;
 
-std::mutex poolMutex;
+// The rate of a load ahead whose output is still being opened.
+constexpr int unknownRate = 0;
 
-// Outlives every player, also one destroyed while the process exits.
-std::vector<Synth> &idleSynths()
+/** The kept synthesisers and the ones being loaded ahead. */
+struct Pool
 {
-    static auto *synths = new std::vector<Synth>;
-    return *synths;
+    std::mutex mutex;
+    std::condition_variable loaded;
+    std::vector<Synth> idle;
+    std::vector<int> loadingRates;
+    MidiSynth::Loads loads;
+};
+
+// Outlives every player, also one destroyed, or a load ahead finishing, while the process exits.
+Pool &pool()
+{
+    static auto *made = new Pool;
+    return *made;
 }
 
 QString soundFontPath()
@@ -64,6 +80,12 @@ Synth createSynth(int rate)
     fluid_settings_setnum(settings, "synth.gain", 0.6);
     // The player serialises all calls itself.
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    {
+        Pool &shared = pool();
+        const std::lock_guard lock(shared.mutex);
+        ++shared.loads.count;
+        shared.loads.lastThread = std::this_thread::get_id();
+    }
     fluid_synth_t *synth = new_fluid_synth(settings);
     if (!synth ||
         fluid_synth_sfload(synth, QFile::encodeName(path).constData(), 1) == FLUID_FAILED) {
@@ -78,21 +100,53 @@ Synth createSynth(int rate)
     return {settings, synth, rate};
 }
 
+/** Takes a kept synthesiser at `rate` out of the pool; false when there is none. */
+bool takeIdle(Pool &shared, int rate, Synth &taken)
+{
+    for (auto it = shared.idle.begin(); it != shared.idle.end(); ++it) {
+        if (it->rate == rate) {
+            taken = *it;
+            shared.idle.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isLoading(const Pool &shared, int rate)
+{
+    return std::find(shared.loadingRates.begin(), shared.loadingRates.end(), rate) !=
+           shared.loadingRates.end();
+}
+
+/** Gives a synthesiser back to the pool, or deletes it when the pool is full. */
+void keep(Pool &shared, const Synth &synth)
+{
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (shared.idle.size() < keptSynths) {
+            shared.idle.push_back(synth);
+            return;
+        }
+    }
+    delete_fluid_synth(synth.synth);
+    delete_fluid_settings(synth.settings);
+}
+
 } // namespace
 
 MidiSynth::MidiSynth(int rate) : m_rate(rate)
 {
+    Pool &shared = pool();
     {
-        const std::lock_guard lock(poolMutex);
-        std::vector<Synth> &idle = idleSynths();
-        for (auto it = idle.begin(); it != idle.end(); ++it) {
-            if (it->rate == rate) {
-                m_settings = it->settings;
-                m_synth = it->synth;
-                idle.erase(it);
-                break;
-            }
-        }
+        std::unique_lock lock(shared.mutex);
+        // A load ahead at this rate is waited for rather than made a second time.
+        Synth taken{};
+        while (!takeIdle(shared, rate, taken) &&
+               (isLoading(shared, rate) || isLoading(shared, unknownRate)))
+            shared.loaded.wait(lock);
+        m_settings = taken.settings;
+        m_synth = taken.synth;
     }
     if (!m_synth) {
         const Synth made = createSynth(rate);
@@ -114,14 +168,61 @@ void MidiSynth::silence()
 MidiSynth::~MidiSynth()
 {
     fluid_synth_all_sounds_off(m_synth, -1);
-    const std::lock_guard lock(poolMutex);
-    std::vector<Synth> &idle = idleSynths();
-    if (idle.size() < keptSynths) {
-        idle.push_back({m_settings, m_synth, m_rate});
-        return;
+    keep(pool(), {m_settings, m_synth, m_rate});
+}
+
+void MidiSynth::loadAhead(std::function<int()> rateOf)
+{
+    Pool &shared = pool();
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (!shared.loadingRates.empty())
+            return;
+        shared.loadingRates.push_back(unknownRate);
     }
-    delete_fluid_synth(m_synth);
-    delete_fluid_settings(m_settings);
+    // Settles the load's entry: its rate once known, or none; every waiting song looks again.
+    const auto settle = [&shared](int rate) {
+        const std::lock_guard lock(shared.mutex);
+        auto entry = std::find(shared.loadingRates.begin(), shared.loadingRates.end(), unknownRate);
+        if (rate > 0 && std::none_of(shared.idle.begin(), shared.idle.end(),
+                                     [rate](const Synth &idle) { return idle.rate == rate; })) {
+            *entry = rate;
+        } else {
+            shared.loadingRates.erase(entry);
+            rate = 0;
+        }
+        shared.loaded.notify_all();
+        return rate;
+    };
+    const auto done = [&shared](int rate) {
+        const std::lock_guard lock(shared.mutex);
+        shared.loadingRates.erase(
+            std::find(shared.loadingRates.begin(), shared.loadingRates.end(), rate));
+        shared.loaded.notify_all();
+    };
+    try {
+        std::thread([rateOf = std::move(rateOf), settle, done] {
+            const int rate = settle(rateOf());
+            if (rate <= 0)
+                return;
+            try {
+                keep(pool(), createSynth(rate));
+            } catch (const DecodeError &) {
+                // The song that needs the synthesiser loads it again and reports why it cannot.
+            }
+            done(rate);
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to spare: the first MIDI song loads the SoundFont itself.
+        settle(0);
+    }
+}
+
+MidiSynth::Loads MidiSynth::loads()
+{
+    Pool &shared = pool();
+    const std::lock_guard lock(shared.mutex);
+    return shared.loads;
 }
 
 } // namespace platform

@@ -1,100 +1,145 @@
 #include "platform/media/resampler.h"
 
+#include <algorithm>
+#include <soxr.h>
+
 namespace platform {
 
 namespace {
 
 constexpr qsizetype inputBlockFrames = 1024;
-
-float hermite(float before, float from, float to, float after, float t)
-{
-    const float c1 = 0.5f * (to - before);
-    const float c2 = before - 2.5f * from + 2.0f * to - 0.5f * after;
-    const float c3 = 0.5f * (after - before) + 1.5f * (from - to);
-    return ((c3 * t + c2) * t + c1) * t + from;
-}
+// Room for what soxr makes of a block at any rate the output asks for.
+constexpr qsizetype stagedFrames = 4096;
 
 } // namespace
 
-bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
+Resampler::~Resampler()
 {
-    m_step = double(source.sampleRate()) / double(outputRate);
-    m_phase = 0.0;
-    m_channels = source.channels();
-    m_input.resize(size_t(inputBlockFrames * m_channels));
-    m_inputPos = 0;
-    m_inputFrames = 0;
-    m_base = frame;
-    m_pulled = frame;
-    m_sourceEnded = false;
-    m_sourceEnd = 0;
-    const bool moved = source.seek(frame);
-    if (!moved) {
-        m_sourceEnded = true;
-        m_sourceEnd = frame;
-    }
-    // history: [0] the frame before the sounding one, [1] the sounding one, [2] and [3] ahead.
-    float left = 0, right = 0;
-    pull(source, left, right);
-    m_history[0][0] = m_history[1][0] = left;
-    m_history[0][1] = m_history[1][1] = right;
-    for (int i = 2; i < 4; ++i) {
-        pull(source, left, right);
-        m_history[i][0] = left;
-        m_history[i][1] = right;
-    }
-    return moved;
+    soxr_delete(m_soxr);
 }
 
-bool Resampler::pull(Decoder &source, float &left, float &right)
+bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
 {
-    if (m_inputPos == m_inputFrames && !m_sourceEnded) {
-        m_inputFrames = source.read(m_input.data(), inputBlockFrames);
-        m_inputPos = 0;
-        if (m_inputFrames < inputBlockFrames) {
-            m_sourceEnded = true;
-            m_sourceEnd = m_pulled + m_inputFrames;
+    m_inRate = source.sampleRate();
+    m_outRate = outputRate;
+    m_mix = ChannelMix(source.channels(), source.speakers());
+    m_raw.resize(size_t(inputBlockFrames * source.channels()));
+    m_input.resize(size_t(2 * inputBlockFrames));
+    m_staged.resize(size_t(2 * std::max(stagedFrames, inputBlockFrames)));
+    m_inputPos = m_inputFrames = 0;
+    m_stagedPos = m_stagedFrames = 0;
+    m_start = m_pulled = frame;
+    m_handedOut = 0;
+    m_sourceEnded = false;
+    m_sourceEnd = 0;
+    m_drained = false;
+
+    if (m_inRate == m_outRate) {
+        soxr_delete(m_soxr);
+        m_soxr = nullptr;
+        m_drained = true;
+    } else if (m_soxr && m_soxrInRate == m_inRate && m_soxrOutRate == m_outRate) {
+        // Keeps the filter designed for these rates; only the signal starts afresh.
+        soxr_clear(m_soxr);
+    } else {
+        soxr_delete(m_soxr);
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        soxr_error_t error = nullptr;
+        m_soxr = soxr_create(m_inRate, m_outRate, 2, &error, &io, &quality, &runtime);
+        if (error) {
+            soxr_delete(m_soxr);
+            m_soxr = nullptr;
         }
+        m_soxrInRate = m_inRate;
+        m_soxrOutRate = m_outRate;
     }
-    if (m_inputPos == m_inputFrames) {
-        left = right = 0;
+
+    const bool moved = source.seek(frame);
+    if (!moved || (m_inRate != m_outRate && !m_soxr)) {
+        m_sourceEnded = m_drained = true;
+        m_sourceEnd = frame;
         return false;
     }
-    const float *frame = m_input.data() + m_inputPos * m_channels;
-    left = frame[0];
-    right = m_channels > 1 ? frame[1] : frame[0];
-    ++m_inputPos;
-    ++m_pulled;
+    // The first frames are made here, so soxr sets up its buffers before render() runs.
+    refill(source);
     return true;
 }
 
-void Resampler::shift(Decoder &source)
+qsizetype Resampler::readMixed(Decoder &source, float *out)
 {
-    for (int i = 0; i < 3; ++i) {
-        m_history[i][0] = m_history[i + 1][0];
-        m_history[i][1] = m_history[i + 1][1];
+    if (m_sourceEnded)
+        return 0;
+    const qint64 got = std::max<qint64>(source.read(m_raw.data(), inputBlockFrames), 0);
+    if (got < inputBlockFrames) {
+        m_sourceEnded = true;
+        m_sourceEnd = m_pulled + got;
     }
-    pull(source, m_history[3][0], m_history[3][1]);
-    ++m_base;
+    m_pulled += got;
+    m_mix.toStereo(m_raw.data(), out, got);
+    return got;
+}
+
+bool Resampler::refill(Decoder &source)
+{
+    m_stagedPos = m_stagedFrames = 0;
+    if (!m_soxr) {
+        m_stagedFrames = readMixed(source, m_staged.data());
+        return m_stagedFrames > 0;
+    }
+    while (m_stagedFrames == 0 && !m_drained) {
+        if (m_inputPos == m_inputFrames) {
+            m_inputFrames = readMixed(source, m_input.data());
+            m_inputPos = 0;
+        }
+        // Once the source has given its last frame, a null input drains soxr's filter.
+        const bool draining = m_inputPos == m_inputFrames;
+        size_t used = 0;
+        size_t made = 0;
+        soxr_process(m_soxr, draining ? nullptr : m_input.data() + 2 * m_inputPos,
+                     size_t(m_inputFrames - m_inputPos), &used, m_staged.data(),
+                     m_staged.size() / 2, &made);
+        m_inputPos += qsizetype(used);
+        m_stagedFrames = qsizetype(made);
+        if (draining && made == 0)
+            m_drained = true;
+    }
+    return m_stagedFrames > 0;
 }
 
 int Resampler::render(Decoder &source, float *out, int frames)
 {
     int produced = 0;
-    while (produced < frames && !finished()) {
-        const float t = float(m_phase);
-        out[2 * produced] +=
-            hermite(m_history[0][0], m_history[1][0], m_history[2][0], m_history[3][0], t);
-        out[2 * produced + 1] +=
-            hermite(m_history[0][1], m_history[1][1], m_history[2][1], m_history[3][1], t);
-        ++produced;
-        m_phase += m_step;
-        while (m_phase >= 1.0) {
-            m_phase -= 1.0;
-            shift(source);
-        }
+    while (produced < frames) {
+        if (m_stagedPos == m_stagedFrames && !refill(source))
+            break;
+        const qsizetype count =
+            std::min<qsizetype>(frames - produced, m_stagedFrames - m_stagedPos);
+        const float *from = m_staged.data() + 2 * m_stagedPos;
+        float *to = out + 2 * produced;
+        for (qsizetype i = 0; i < 2 * count; ++i)
+            to[i] += from[i];
+        m_stagedPos += count;
+        m_handedOut += count;
+        produced += int(count);
     }
+    // Looks ahead, so finished() comes with the song's last frame and not a buffer later.
+    if (m_stagedPos == m_stagedFrames)
+        refill(source);
     return produced;
+}
+
+qint64 Resampler::position() const
+{
+    if (finished())
+        return m_sourceEnd;
+    // soxr lines its output up with its input (its filter's delay, soxr_delay(), is taken off
+    // the output), so output frame n sounds the source at n * inRate / outRate.
+    const qint64 at = m_inRate == m_outRate
+                          ? m_start + m_handedOut
+                          : m_start + m_handedOut * m_inRate / std::max(m_outRate, 1);
+    return m_sourceEnded ? std::min(at, m_sourceEnd) : at;
 }
 
 } // namespace platform

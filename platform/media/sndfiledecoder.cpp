@@ -2,21 +2,67 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <sndfile.h>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
+Speaker speakerAt(int position)
+{
+    switch (position) {
+    case SF_CHANNEL_MAP_MONO:
+        return Speaker::Mono;
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT:
+        return Speaker::Left;
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT:
+        return Speaker::Right;
+    case SF_CHANNEL_MAP_CENTER:
+    case SF_CHANNEL_MAP_FRONT_CENTER:
+        return Speaker::Centre;
+    case SF_CHANNEL_MAP_LFE:
+        return Speaker::Lfe;
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+        return Speaker::LeftOfCentre;
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+        return Speaker::RightOfCentre;
+    case SF_CHANNEL_MAP_REAR_LEFT:
+        return Speaker::BackLeft;
+    case SF_CHANNEL_MAP_REAR_RIGHT:
+        return Speaker::BackRight;
+    case SF_CHANNEL_MAP_REAR_CENTER:
+        return Speaker::BackCentre;
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+        return Speaker::SideLeft;
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+        return Speaker::SideRight;
+    default:
+        return Speaker::Unknown;
+    }
+}
+
 class SoundFileDecoder : public Decoder
 {
 public:
-    SoundFileDecoder(SNDFILE *file, const SF_INFO &info) : m_file(file), m_info(info) {}
+    SoundFileDecoder(SNDFILE *file, const SF_INFO &info) : m_file(file), m_info(info)
+    {
+        std::vector<int> map(size_t(std::max(info.channels, 0)));
+        if (info.channels > 2 && sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                                            int(map.size() * sizeof(int))) == SF_TRUE) {
+            for (const int position : map)
+                m_speakers.push_back(speakerAt(position));
+        }
+    }
     ~SoundFileDecoder() override { sf_close(m_file); }
 
     int sampleRate() const override { return m_info.samplerate; }
     int channels() const override { return m_info.channels; }
     qint64 frameCount() const override { return m_info.frames; }
+    std::vector<Speaker> speakers() const override { return m_speakers; }
 
     bool seek(qint64 frame) override
     {
@@ -38,6 +84,7 @@ private:
     SNDFILE *m_file;
     SF_INFO m_info;
     bool m_ended = false;
+    std::vector<Speaker> m_speakers;
 };
 
 QString tr(const char *text)

@@ -1,5 +1,6 @@
 #include "mediafixtures.h"
 #include "platform/media/audioplayer.h"
+#include "platform/media/decoder.h"
 #include "platform/platformerror.h"
 #include "support/tempdrive.h"
 
@@ -14,6 +15,12 @@ using platform::SoundFileType;
 
 // Real playback runs on the output's own clock; this is a deadline, never a wait that must pass.
 constexpr int deadlineMs = 20000;
+
+/** tempoChangeSong()'s 2250 ms and the release of its last note, which rings less than 3 s. */
+bool isTempoSongWithItsRelease(qint64 ms)
+{
+    return ms > 2250 && ms <= 2250 + 3000;
+}
 
 /** The real player on SDL's dummy output: lengths, seeking, the play rules and open errors. */
 class TestAudioPlayer : public QObject
@@ -119,11 +126,17 @@ void TestAudioPlayer::mp3LengthIsGapless()
 
 void TestAudioPlayer::midiLengthFollowsTempoChanges()
 {
-    // A MIDI song's length is exact in milliseconds across its tempo changes.
+    // A MIDI song lasts its events' time, exact in milliseconds across its tempo changes (2250
+    // ms), and then the release of its last notes, at most 3 s.
     m_drive->write(QStringLiteral("C:\\SONGS\\tempo.mid"), tempoChangeSong());
+    QCOMPARE(platform::openDecoder(host(QStringLiteral("C:\\SONGS\\tempo.mid")),
+                                   platform::DecoderUse::Probe, 48000)
+                 ->lengthMs(),
+             qint64(2250));
     openFile(QStringLiteral("C:\\SONGS\\tempo.mid"));
-    QCOMPARE(m_player->length(), qint64(2250));
-    QCOMPARE(m_player->frames(), qint64(225));
+    QVERIFY2(isTempoSongWithItsRelease(m_player->length()),
+             qPrintable(QString::number(m_player->length())));
+    QCOMPARE(m_player->frames(), m_player->length() / 10);
 }
 
 void TestAudioPlayer::typeByContentForOtherNames_data()
@@ -153,8 +166,10 @@ void TestAudioPlayer::typeByContentForOtherNames()
     openFile("C:\\SONGS\\" + name);
     if (kind == u"mp3")
         QVERIFY(qAbs(m_player->length() - 1000) <= 1152 * 1000 / 8000);
+    else if (kind == u"midi")
+        QVERIFY(isTempoSongWithItsRelease(m_player->length()));
     else
-        QCOMPARE(m_player->length(), kind == u"midi" ? qint64(2250) : qint64(1000));
+        QCOMPARE(m_player->length(), qint64(1000));
 }
 
 void TestAudioPlayer::setPositionClampsAndStops_data()
@@ -249,7 +264,8 @@ void TestAudioPlayer::seekInMidiAcrossTempoChanges()
     QCOMPARE(m_player->position(), qint64(1700));
     m_player->play();
     QTRY_COMPARE_WITH_TIMEOUT(m_player->mode(), MediaMode::Stopped, deadlineMs);
-    QCOMPARE(m_player->position(), qint64(2250));
+    QVERIFY(isTempoSongWithItsRelease(m_player->position()));
+    QCOMPARE(m_player->position(), m_player->length());
 }
 
 void TestAudioPlayer::badFilesAreRefused_data()
@@ -341,7 +357,7 @@ void TestAudioPlayer::openClosesWhatWasOpen()
     openFile(QStringLiteral("C:\\SONGS\\tempo.mid"));
     QCOMPARE(m_player->mode(), MediaMode::Stopped);
     QCOMPARE(m_player->position(), qint64(0));
-    QCOMPARE(m_player->length(), qint64(2250));
+    QVERIFY(isTempoSongWithItsRelease(m_player->length()));
     m_player->play();
     m_player->setFileName(QStringLiteral("C:\\SONGS\\none.wav"));
     QVERIFY_THROWS_EXCEPTION(platform::PlatformError, m_player->open());

@@ -76,26 +76,25 @@ std::vector<float> TestMediaDisk::output() const
 
 void TestMediaDisk::outputHoldsTheSamples_data()
 {
-    QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("fromMs");
-    QTest::newRow("stereo at the output's rate") << outputRate << 2 << 0;
-    QTest::newRow("mono at half the rate") << outputRate / 2 << 1 << 0;
-    QTest::newRow("stereo from 37 ms") << outputRate << 2 << 37;
-    QTest::newRow("mono at half the rate from 61 ms") << outputRate / 2 << 1 << 61;
+    QTest::newRow("stereo") << 2 << 0;
+    QTest::newRow("mono") << 1 << 0;
+    QTest::newRow("stereo from 37 ms") << 2 << 37;
+    QTest::newRow("mono from 61 ms") << 1 << 61;
 }
 
 void TestMediaDisk::outputHoldsTheSamples()
 {
-    // Every sample of the song from the position set reaches the output in order; at half the
-    // rate every other frame is the song's own sample. Started after silence, the song leads a
-    // stream of its own: no silence is queued ahead of it but the one buffer that SDL may give
-    // before a new stream is let run.
-    QFETCH(int, rate);
+    // At the output's rate every sample of the song from the position set reaches the output in
+    // order, a mono song's on both sides. Started after silence, the song leads a stream of its
+    // own: no silence is queued ahead of it but the one buffer that SDL may give before a new
+    // stream is let run. (Resampled sound is measured in tst_resampler.)
+    const int rate = outputRate;
     QFETCH(int, channels);
     QFETCH(int, fromMs);
     const qint64 frames = rate / 10;
-    const QString path = QStringLiteral("C:\\SONGS\\pattern%1.wav").arg(rate);
+    const QString path = QStringLiteral("C:\\SONGS\\pattern%1.wav").arg(channels);
     writeTone(m_drive.host(path), SoundFileType::WavFloat, rate, channels, frames, true);
     auto player = platform::createAudioPlayer(m_drive.paths());
     player->setFileName(path);
@@ -108,7 +107,6 @@ void TestMediaDisk::outputHoldsTheSamples()
     waitForSilence();
 
     const qint64 first = (qint64(fromMs) * rate + 999) / 1000;
-    const int step = outputRate / rate;
     const auto sample = [&](qint64 frame, int channel) {
         return patternSample(frame, channels == 1 ? 0 : channel);
     };
@@ -122,7 +120,7 @@ void TestMediaDisk::outputHoldsTheSamples()
     const auto complete = [&] {
         const std::vector<float> out = output();
         const qint64 start = startOf(out);
-        return start >= 0 && size_t(2 * (start + (frames - first) * step)) <= out.size();
+        return start >= 0 && size_t(2 * (start + frames - first)) <= out.size();
     };
     QTRY_VERIFY_WITH_TIMEOUT(complete(), deadlineMs);
     const std::vector<float> out = output();
@@ -130,7 +128,7 @@ void TestMediaDisk::outputHoldsTheSamples()
     QVERIFY2(start <= platform::AudioDevice::instance().bufferFrames(),
              qPrintable(QString::number(start)));
     for (qint64 frame = first; frame < frames; ++frame) {
-        const size_t at = size_t(2 * (start + (frame - first) * step));
+        const size_t at = size_t(2 * (start + frame - first));
         QCOMPARE(out[at], sample(frame, 0));
         QCOMPARE(out[at + 1], sample(frame, 1));
     }
@@ -164,7 +162,9 @@ void TestMediaDisk::midiIsHeard()
     waitForSilence();
     player->play();
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), MediaMode::Stopped, deadlineMs);
-    QCOMPARE(player->position(), qint64(2000));
+    // The song's 2000 ms, then its release.
+    QVERIFY(player->length() > 2000);
+    QCOMPARE(player->position(), player->length());
     // Once its stream is closed, the output holds the song's span and nothing else.
     waitForSilence();
     const std::vector<float> out = output();
