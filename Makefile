@@ -21,8 +21,11 @@ build: configure
 run: build
 	@scripts/run-demo.sh $(BUILD)/app/karvel $(RUN_DIR)
 
+# The suite on a private PulseAudio server, then the tests that reach the sound server once more on
+# a private PipeWire server (pipewire-pulse, with ALSA's pulse plugin in front of it).
 test: build
 	@scripts/with-pulse.sh scripts/run-tests.sh $(BUILD)
+	@scripts/with-pipewire.sh scripts/run-tests.sh $(BUILD) -L sound-server
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD ?= build-sanitize
@@ -34,6 +37,9 @@ test-sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  scripts/with-pulse.sh scripts/run-tests.sh $(SANITIZE_BUILD)
+	@ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  scripts/with-pipewire.sh scripts/run-tests.sh $(SANITIZE_BUILD) -L sound-server
 
 bench: build
 	@scripts/with-pulse.sh scripts/run-bench.sh $(BUILD)
