@@ -44,13 +44,17 @@ void TestWithPulse::runsTheCommandInsideItsServer_data()
 
     const QStringList pulse{"pulseaudio", "pactl"};
     const QStringList pipewire{"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon", "pactl"};
-    QTest::newRow("PulseAudio, succeeds") << "with-pulse.sh" << pulse << "pulseaudio" << "exit 0" << 0;
-    QTest::newRow("PulseAudio, fails") << "with-pulse.sh" << pulse << "pulseaudio" << "exit 7" << 7;
-    QTest::newRow("PulseAudio, killed") << "with-pulse.sh" << pulse << "pulseaudio" << "kill -TERM $$" << 143;
+    QTest::newRow("PulseAudio, succeeds") << "with-pulse.sh" << pulse << "pulseaudio"
+                                          << "exit 0" << 0;
+    QTest::newRow("PulseAudio, fails") << "with-pulse.sh" << pulse << "pulseaudio"
+                                       << "exit 7" << 7;
+    QTest::newRow("PulseAudio, killed") << "with-pulse.sh" << pulse << "pulseaudio"
+                                        << "kill -TERM $$" << 143;
     QTest::newRow("PipeWire, succeeds")
-        << "with-pipewire.sh" << pipewire << "PulseAudio (on PipeWire" << "exit 0" << 0;
-    QTest::newRow("PipeWire, killed")
-        << "with-pipewire.sh" << pipewire << "PulseAudio (on PipeWire" << "kill -TERM $$" << 143;
+        << "with-pipewire.sh" << pipewire << "PulseAudio (on PipeWire"
+        << "exit 0" << 0;
+    QTest::newRow("PipeWire, killed") << "with-pipewire.sh" << pipewire << "PulseAudio (on PipeWire"
+                                      << "kill -TERM $$" << 143;
 }
 
 void TestWithPulse::runsTheCommandInsideItsServer()
