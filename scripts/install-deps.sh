@@ -17,6 +17,8 @@ packages=(
   # the same tests on PipeWire: its server, session manager, PulseAudio front end and pw-play;
   # WirePlumber needs a session bus (a private dbus-daemon); ps tells a running server from an ended one
   pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon procps
+  # click-to-sound benchmark: the MIDI song rendered to WAV for paplay and pw-play
+  fluidsynth
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
