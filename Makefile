@@ -26,8 +26,11 @@ build: configure
 run: build
 	@"$(ROOT)"/scripts/run-demo.sh "$(BUILD)"/app/karvel "$(RUN_DIR)"
 
+# The suite on a private PulseAudio server, then the tests that reach the sound server once more on
+# a private PipeWire server (pipewire-pulse, with ALSA's pulse plugin in front of it).
 test: build
 	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/scripts/run-tests.sh "$(BUILD)"
+	@"$(ROOT)"/scripts/with-pipewire.sh "$(ROOT)"/scripts/run-tests.sh "$(BUILD)" -L sound-server
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD ?= build-sanitize
@@ -39,6 +42,9 @@ test-sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  "$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/scripts/run-tests.sh "$(SANITIZE_BUILD)"
+	@ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  "$(ROOT)"/scripts/with-pipewire.sh "$(ROOT)"/scripts/run-tests.sh "$(SANITIZE_BUILD)" -L sound-server
 
 # BENCH_QUICK=1 runs each benchmark once, for a smoke run; the figures then mean little.
 BENCH_QUICK ?=

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Click to sound: the time from a click on a song button of the real program to the song's first
-# sound at the sound server's sink, for a WAV and an MP3 demo song, beside the time from starting
-# paplay on the same file to its first sound. One FIGURE line per figure, for the benchmarks' table.
+# sound at the sound server's sink, for a WAV, an MP3 and a MIDI demo song, beside the time from
+# starting paplay (and on PipeWire also pw-play) on the same file to its first sound. Each is
+# measured on PulseAudio and on PipeWire, each on an idle machine and on a loaded one (both cores
+# kept busy by two endless shell loops, started before those rounds and stopped after them).
+# One FIGURE line per figure, for the benchmarks' table, and a table of every source.
 #
-# Set-up: the program under a virtual screen (Xvfb), drawing into the private sound server of
-# scripts/with-pulse.sh (started here when it is not running yet); parecord records the null
-# sink's monitor for the whole run.
+# Set-up: the program under a virtual screen (Xvfb), drawing into a private sound server
+# (scripts/with-pulse.sh, scripts/with-pipewire.sh); parecord records the null sink's monitor for
+# the whole run. paplay and pw-play cannot play MIDI: their MIDI baseline is the same MIDI file
+# rendered to WAV by FluidSynth with the same SoundFont (package fluidsynth), played the same way.
 #
 # Method: a sound arrives at frame k of the recording, at time t0 + k / 48000, where t0 is the time
 # of the recording's first frame. t0 is found from the file's growth: a poller reads the file's size
@@ -14,25 +18,43 @@
 # acts when the mouse button is released, so the click's time is when the release goes to the X
 # server: tests/e2e/clicker.cpp, which keeps its display connection open, reads the clock just
 # before it sends the release (xdotool would first start a process and open the display). paplay's
-# time is read just before paplay starts, so its figure includes starting it, as paplay's way to
-# its first sound does. The first sound is the first frame with a sample beyond +-16.
+# and pw-play's times are read just before they start, so their figures include starting them, as
+# their way to the first sound does. The first sound is the first frame with a sample beyond +-16.
 #
 # Error: t0 is off by what the sink renders ahead and what parecord holds back, a few ms either
-# way, so single figures can come out below zero; the same t0 serves ours and paplay's figures, so
-# their difference does not carry that error. The poller and the clock add under 1 ms. The figures
-# are the median of the rounds; the two cores are shared, so single rounds scatter by several ms.
+# way, so single figures can come out below zero; the same t0 serves ours and the players' figures,
+# so their difference does not carry that error. The poller and the clock add under 1 ms. Each
+# figure is the median, the 99th percentile (nearest rank) and the worst of the rounds.
 #
-# A third source shows where our time goes: tests/e2e/helper_playercue, the media player alone in
-# a process of its own, timed from the moment it is told to play (a line down a pipe).
+# With CLICKTOSOUND_PLAYER=1 a further source shows where our time goes: tests/e2e/helper_playercue,
+# the media player alone in a process of its own, timed from the moment it is told to play (a line
+# down a pipe).
 #
 # Usage: bench/clicktosound.sh <build folder> [rounds]
+#   rounds: clicks per file type and source in each condition; 100 unless CLICKTOSOUND_ROUNDS or
+#   this argument says otherwise (a smoke run: 3). A round of the three files takes about 5 s on
+#   PulseAudio and 7 s on PipeWire, per load: 100 rounds of both loads on both servers, 40 minutes.
+#   CLICKTOSOUND_SERVERS (default "pulseaudio pipewire") and CLICKTOSOUND_LOADS (default
+#   "idle loaded") choose the conditions.
 set -euo pipefail
-if [ -z "${KARVEL_PULSE_SINK:-}" ]; then
-  if ! command -v pulseaudio >/dev/null 2>&1; then
-    echo "clicktosound: SKIP: pulseaudio is missing" >&2
-    exit 0
-  fi
-  exec "$(dirname "$0")/../scripts/with-pulse.sh" "$0" "$@"
+rounds=${2:-${CLICKTOSOUND_ROUNDS:-100}}
+if [ -z "${KARVEL_CLICK_SERVER:-}" ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  status=0
+  for server in ${CLICKTOSOUND_SERVERS:-pulseaudio pipewire}; do
+    case $server in
+      pulseaudio) wrapper=with-pulse.sh need=pulseaudio ;;
+      pipewire) wrapper=with-pipewire.sh need=pipewire-pulse ;;
+      *) echo "clicktosound: unknown server $server" >&2; exit 2 ;;
+    esac
+    if ! command -v "$need" >/dev/null 2>&1; then
+      echo "clicktosound: SKIP on $server: $need is missing" >&2
+      continue
+    fi
+    echo "== click to sound on $server, $rounds rounds" >&2
+    KARVEL_CLICK_SERVER=$server "$here/../scripts/$wrapper" "$0" "$1" "$rounds" || status=$?
+  done
+  exit "$status"
 fi
 repo=$(cd "$(dirname "$0")/.." && pwd)
 E2E_NAME=clicktosound
@@ -42,8 +64,10 @@ build=$(realpath "$1")
 program=$build/app/karvel
 clicker=$build/tests/e2e/e2e_clicker
 cue=$build/tests/helper_playercue
-rounds=${2:-11}
-E2E_SKIP_STATUS=0 e2e_need_tools paplay
+server=$KARVEL_CLICK_SERVER
+players=(paplay)
+[ "$server" = pipewire ] && players+=(pw-play)
+E2E_SKIP_STATUS=0 e2e_need_tools "${players[@]}"
 if [ ! -x "$clicker" ]; then
   echo "clicktosound: SKIP: $clicker is not built (package libxcb-xtest0-dev)" >&2
   exit 0
@@ -58,9 +82,19 @@ cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
 # The board stays on screen after a click, so the next click finds its button.
 printf '[OptionS]\r\nCheckBoxNoTxt=OFF\r\n' >"$E2E_WORK/drive_c/WINDOWS/pelcor.ini"
 songs=$E2E_WORK/drive_c/KARVEL/SONGS
-# Section1 of the demo kit: button 2 holds rassvet.wav, button 1 дорога.mp3.
-declare -A button=([wav]=2 [mp3]=1)
-declare -A file=([wav]="$songs/rassvet.wav" [mp3]="$songs/дорога.mp3")
+# Section1 of the demo kit: button 2 holds rassvet.wav, button 1 дорога.mp3, button 3 zvezdy.mid.
+kinds=(wav mp3 mid)
+declare -A button=([wav]=2 [mp3]=1 [mid]=3)
+declare -A file=([wav]="$songs/rassvet.wav" [mp3]="$songs/дорога.mp3" [mid]="$songs/zvezdy.mid")
+declare -A name=([wav]="rassvet.wav, 22.05 kHz mono" [mp3]="дорога.mp3, 64 kbit/s" [mid]="zvezdy.mid, SoundFont loaded")
+# What the players play for each kind: the file itself, the MIDI file rendered to WAV.
+declare -A played=([wav]="${file[wav]}" [mp3]="${file[mp3]}")
+soundfont=/usr/share/sounds/sf2/default-GM.sf2
+if command -v fluidsynth >/dev/null 2>&1 && [ -e "$soundfont" ]; then
+  fluidsynth -ni -q -r 48000 -F "$E2E_WORK/zvezdy.wav" "$soundfont" "${file[mid]}" >/dev/null 2>&1 &&
+    played[mid]=$E2E_WORK/zvezdy.wav
+fi
+[ -n "${played[mid]:-}" ] || echo "clicktosound: no MIDI baseline (package fluidsynth)" >&2
 
 e2e_start_screen
 e2e_start_recording
@@ -89,7 +123,7 @@ e2e_pids+=("$CLICKER_PID")
 # The player alone, one process per file, told to play through a pipe (a build with tests only).
 declare -A cue_in
 kinds_with_cue=()
-[ -x "$cue" ] && kinds_with_cue=(wav mp3)
+[ -x "$cue" ] && [ "${CLICKTOSOUND_PLAYER:-0}" = 1 ] && kinds_with_cue=("${kinds[@]}")
 for kind in "${kinds_with_cue[@]}"; do
   mkfifo "$E2E_WORK/cue-$kind"
   "$cue" "${file[$kind]}" <"$E2E_WORK/cue-$kind" >"$E2E_WORK/cue-$kind.out" 2>&1 &
@@ -99,7 +133,7 @@ for kind in "${kinds_with_cue[@]}"; do
   e2e_wait_for 10 grep -q ready "$E2E_WORK/cue-$kind.out" || e2e_fail "helper_playercue did not open ${file[$kind]}"
 done
 
-# Waits for the first sound after frame `from`, then for 300 ms of silence after `stop` has run;
+# Waits for the first sound after frame `from`, then for 150 ms of silence after `stop` has run;
 # prints the frame of that first sound.
 sound_then_silence() {
   local from=$1
@@ -107,91 +141,140 @@ sound_then_silence() {
   wait_quietly 0.4
   e2e_wait_for 5 e2e_sound_after "$from" || e2e_fail "no sound within 5 s"
   "$@"
-  e2e_wait_for 5 e2e_tail_silent 300 || e2e_fail "the sound did not stop"
+  e2e_wait_for 5 e2e_tail_silent 150 || e2e_fail "the sound did not stop"
   echo "$E2E_SOUND_FRAME"
 }
 
 stop_program_song() { xdotool key --clearmodifiers space; }
 stop_cue() { echo stop >&"${cue_in[$kind]}"; }
-stop_paplay() { kill -TERM "$player" 2>/dev/null || true; wait "$player" 2>/dev/null || true; }
+stop_player() { kill -TERM "$player" 2>/dev/null || true; wait "$player" 2>/dev/null || true; }
 
-# Lines "<kind> <start time in us> <frame of first sound>", one per round and source.
+# Two endless loops keep both cores busy; started before the loaded rounds, stopped after them.
+busy=()
+start_load() {
+  local i
+  for i in 1 2; do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+    e2e_pids+=($!)
+  done
+}
+stop_load() {
+  local pid
+  for pid in "${busy[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  busy=()
+}
+
+# Lines "<load> <source>-<kind> <start time in us> <frame of first sound>", one per round and source.
 : >"$E2E_WORK/events"
 xdotool windowfocus --sync "$E2E_MAIN"
-for ((round = 1; round <= rounds; round++)); do
-  for kind in wav mp3; do
-    read -r x y < <(e2e_song_button_centre "${button[$kind]}")
-    xdotool mousemove --sync "$x" "$y"
-    # Held down as long as a quick click of a hand, so the button's pressed look is drawn before.
-    echo down >&"${CLICKER[1]}"
-    sleep 0.05
-    from=$(e2e_recorded_frames)
-    echo up >&"${CLICKER[1]}"
-    read -r start <&"${CLICKER[0]}" || e2e_fail "the clicker ended"
-    frame=$(sound_then_silence "$from" stop_program_song)
-    echo "karvel-$kind $start $frame" >>"$E2E_WORK/events"
+loads=(${CLICKTOSOUND_LOADS:-idle loaded})
+begun=$SECONDS
+for load in "${loads[@]}"; do
+  [ "$load" = loaded ] && start_load
+  for ((round = 1; round <= rounds; round++)); do
+    for kind in "${kinds[@]}"; do
+      read -r x y < <(e2e_song_button_centre "${button[$kind]}")
+      xdotool mousemove --sync "$x" "$y"
+      # Held down as long as a quick click of a hand, so the button's pressed look is drawn before.
+      echo down >&"${CLICKER[1]}"
+      sleep 0.05
+      from=$(e2e_recorded_frames)
+      echo up >&"${CLICKER[1]}"
+      read -r start <&"${CLICKER[0]}" || e2e_fail "the clicker ended"
+      frame=$(sound_then_silence "$from" stop_program_song)
+      echo "$load karvel-$kind $start $frame" >>"$E2E_WORK/events"
 
-    from=$(e2e_recorded_frames)
-    start=$(e2e_now_us)
-    paplay "${file[$kind]}" &
-    player=$!
-    e2e_pids+=("$player")
-    frame=$(sound_then_silence "$from" stop_paplay)
-    echo "paplay-$kind $start $frame" >>"$E2E_WORK/events"
+      if [ -n "${played[$kind]:-}" ]; then
+        for tool in "${players[@]}"; do
+          from=$(e2e_recorded_frames)
+          start=$(e2e_now_us)
+          "$tool" "${played[$kind]}" &
+          player=$!
+          e2e_pids+=("$player")
+          frame=$(sound_then_silence "$from" stop_player)
+          echo "$load $tool-$kind $start $frame" >>"$E2E_WORK/events"
+        done
+      fi
 
-    [ -n "${cue_in[$kind]:-}" ] || continue
-    from=$(e2e_recorded_frames)
-    start=$(e2e_now_us)
-    echo play >&"${cue_in[$kind]}"
-    frame=$(sound_then_silence "$from" stop_cue)
-    echo "player-$kind $start $frame" >>"$E2E_WORK/events"
+      [ -n "${cue_in[$kind]:-}" ] || continue
+      from=$(e2e_recorded_frames)
+      start=$(e2e_now_us)
+      echo play >&"${cue_in[$kind]}"
+      frame=$(sound_then_silence "$from" stop_cue)
+      echo "$load player-$kind $start $frame" >>"$E2E_WORK/events"
+    done
   done
+  [ "$load" = loaded ] && stop_load
 done
+echo "clicktosound: $server, ${#loads[@]} loads x $rounds rounds took $((SECONDS - begun)) s" >&2
 
-# The delays of one source in ms: "<median> <smallest> <largest> <rounds>". Each event's t0 comes
-# from the poller's pairs within a second of its start only: the sink's sample clock and the
-# system's clock drift apart by a few ms over a run, which a single t0 for the whole run would
-# turn into an error of its own.
+# The delays of one source under one load in ms. Each event's t0 comes from the poller's pairs
+# within a second of its start only: the sink's sample clock and the system's clock drift apart by
+# a few ms over a run, which a single t0 for the whole run would turn into an error of its own.
 event_delays() {
-  awk -v kind="$1" -v bpus="$((E2E_RATE * E2E_FRAME_BYTES))" -v rate="$E2E_RATE" '
+  awk -v load="$1" -v source="$2" -v bpus="$((E2E_RATE * E2E_FRAME_BYTES))" -v rate="$E2E_RATE" '
     FNR == NR { if ($2 > 0) { T[m] = $1; S[m] = $2; m++ }; next }
-    $1 == kind {
+    $1 == load && $2 == source {
       t0 = ""
       for (i = 0; i < m; i++) {
-        if (T[i] < $2 - 1000000 || T[i] > $2 + 1000000) continue
+        if (T[i] < $3 - 1000000 || T[i] > $3 + 1000000) continue
         b = T[i] - S[i] * 1000000 / bpus
         if (t0 == "" || b < t0) t0 = b
       }
       if (t0 == "") { print "no clock pairs near an event" > "/dev/stderr"; exit 1 }
-      printf "%.1f\n", (t0 + $3 * 1000000 / rate - $2) / 1000
+      printf "%.1f\n", (t0 + $4 * 1000000 / rate - $3) / 1000
     }' "$E2E_WORK/clock" "$E2E_WORK/events"
 }
+# "<median> <99th percentile> <worst> <rounds>", or nothing without events.
 delays() {
-  event_delays "$1" | sort -g | awk '
+  event_delays "$1" "$2" | sort -g | awk '
     { d[n++] = $1 }
     END {
+      if (n == 0) exit
       m = n % 2 ? d[int(n / 2)] : (d[n / 2 - 1] + d[n / 2]) / 2
-      printf "%.1f %.1f %.1f %d\n", m, d[0], d[n - 1], n
+      r = int(0.99 * n); if (r < 0.99 * n) r++
+      printf "%.1f %.1f %.1f %d\n", m, d[r - 1], d[n - 1], n
     }'
 }
-first_delay() { event_delays "$1" | head -n 1; }
+first_delay() { event_delays "$1" "$2" | head -n 1; }
 
-# One FIGURE line: what, the source measured, the baseline's source, a note.
-figure() {
-  local median low high n base
-  read -r median low high n < <(delays "$2")
-  read -r base _ < <(delays "$3")
-  echo "FIGURE | $1 | $median ms | goal no slower than paplay | baseline $base ms | $4; median of $n, range $low to $high ms"
-}
+case $server in
+  pulseaudio) server_name=PulseAudio ;;
+  pipewire) server_name=PipeWire ;;
+esac
+echo
+echo "$server_name: source | load | median ms | 99th percentile ms | worst ms | rounds"
+for load in "${loads[@]}"; do
+  for kind in "${kinds[@]}"; do
+    for source in karvel "${players[@]}" player; do
+      read -r median p99 worst n < <(delays "$load" "$source-$kind") || continue
+      echo "$source-$kind | $load | $median | $p99 | $worst | $n"
+    done
+  done
+done
+echo
 
-figure "click to first sound at the sink, WAV song (rassvet.wav, 22.05 kHz mono)" karvel-wav paplay-wav \
-  "paplay on the same file; first click after start-up $(first_delay karvel-wav) ms"
-figure "click to first sound at the sink, MP3 song (дорога.mp3, 64 kbit/s)" karvel-mp3 paplay-mp3 \
-  "paplay on the same file"
-read -r paplay_wav low high n < <(delays paplay-wav)
-echo "FIGURE | paplay start to first sound at the sink, the same WAV | $paplay_wav ms | goal the baseline | baseline $paplay_wav ms | PulseAudio's own player; median of $n, range $low to $high ms"
-[ ${#kinds_with_cue[@]} -gt 0 ] || exit 0
-figure "the media player alone, play() to first sound at the sink, the same WAV" player-wav paplay-wav \
-  "helper_playercue, its output already open"
-figure "the media player alone, play() to first sound at the sink, the same MP3" player-mp3 paplay-mp3 \
-  "helper_playercue, its output already open"
+# One FIGURE line per file type and load: the click beside paplay (and pw-play on PipeWire).
+for load in "${loads[@]}"; do
+  for kind in "${kinds[@]}"; do
+    read -r median p99 worst n < <(delays "$load" "karvel-$kind") || continue
+    baseline="no baseline"
+    notes=""
+    if read -r pmedian pp99 pworst _ < <(delays "$load" "paplay-$kind"); then
+      baseline="paplay $pmedian ms"
+      notes="paplay p99 $pp99, worst $pworst"
+    fi
+    if read -r wmedian wp99 wworst _ < <(delays "$load" "pw-play-$kind"); then
+      baseline="$baseline, pw-play $wmedian ms"
+      notes="$notes; pw-play p99 $wp99, worst $wworst"
+    fi
+    [ "$kind" = mid ] && notes="$notes (players: the MIDI rendered to WAV)"
+    [ "$load" = "${loads[0]}" ] && [ "$kind" = wav ] &&
+      notes="$notes; first click after start-up $(first_delay "$load" karvel-wav) ms"
+    echo "FIGURE | click to first sound at the sink, ${kind^^} (${name[$kind]}), $server_name, $load machine | $median ms (p99 $p99, worst $worst) | goal no slower than paplay | baseline $baseline | median of $n; $notes"
+  done
+done

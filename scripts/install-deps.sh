@@ -14,6 +14,11 @@ packages=(
   fonts-dseg fonts-liberation2 fonts-dejavu-core fontconfig
   # tests: a sound server with a null sink, a virtual screen, benchmarks
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins xvfb xauth xdotool x11-apps x11-utils imagemagick
+  # the same tests on PipeWire: its server, session manager, PulseAudio front end and pw-play;
+  # WirePlumber needs a session bus (a private dbus-daemon); ps tells a running server from an ended one
+  pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon procps
+  # click-to-sound benchmark: the MIDI song rendered to WAV for paplay and pw-play
+  fluidsynth
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
   # tests: multichannel sound files
   sox

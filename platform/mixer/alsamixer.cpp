@@ -1,6 +1,7 @@
 #include "platform/mixer/backgroundmixer.h"
 #include "platform/mixer/mixer.h"
 #include "platform/mixer/mixerscale.h"
+#include "platform/mixer/volumeelement.h"
 
 #include <algorithm>
 #include <alsa/asoundlib.h>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -16,7 +18,6 @@ namespace platform {
 namespace {
 
 constexpr const char *CardName = "default";
-constexpr const char *ElementName = "Master";
 
 struct MixerCloser
 {
@@ -85,7 +86,17 @@ std::optional<MixerHandle> loadMixerWithin(std::chrono::milliseconds deadline)
     return std::move(attempt->mixer);
 }
 
-/** The speaker volume on ALSA's simple mixer: card `default`, element `Master`. */
+/** Whether the element has a playback volume whose range the volume scale can map. */
+bool hasPlaybackRange(snd_mixer_elem_t *element, long &min, long &max)
+{
+    return snd_mixer_selem_has_playback_volume(element) &&
+           snd_mixer_selem_get_playback_volume_range(element, &min, &max) == 0 && max > min;
+}
+
+/**
+ * The speaker volume on ALSA's simple mixer: card `default`, element `Master` or, on a card
+ * without it, the one chooseVolumeElement() picks.
+ */
 class AlsaMixer : public Mixer
 {
 public:
@@ -95,17 +106,24 @@ public:
     void close() override;
     quint32 volume() const override;
     void setVolume(quint32 value) override;
+    bool lost() const override { return m_lost; }
 
 private:
     static int elementChanged(snd_mixer_elem_t *element, unsigned int mask);
+    bool chooseElement();
     bool findElement() const;
     void takeEvents() const;
 
     MixerHandle m_mixer;
+    std::string m_name; // the element chosen at open(), found again by name and index
+    unsigned m_index = 0;
     // Found again when events replace the element (a card or server that comes back).
     mutable snd_mixer_elem_t *m_element = nullptr;
     mutable long m_min = 0;
     mutable long m_max = 0;
+    // The card or its sound server answered with an error: the ALSA plugin of a server that went
+    // away keeps failing, so the connection must be made anew.
+    mutable bool m_lost = false;
 };
 
 bool AlsaMixer::open()
@@ -120,7 +138,7 @@ bool AlsaMixer::open()
     }
     snd_lib_error_set_handler(nullptr);
     m_mixer = std::move(*loaded);
-    if (!m_mixer || !findElement()) {
+    if (!m_mixer || !chooseElement() || !findElement()) {
         close();
         return false;
     }
@@ -131,6 +149,26 @@ void AlsaMixer::close()
 {
     m_element = nullptr;
     m_mixer.reset();
+    m_lost = false;
+}
+
+bool AlsaMixer::chooseElement()
+{
+    std::vector<MixerElementInfo> elements;
+    for (snd_mixer_elem_t *element = snd_mixer_first_elem(m_mixer.get()); element != nullptr;
+         element = snd_mixer_elem_next(element)) {
+        long min = 0;
+        long max = 0;
+        elements.push_back({snd_mixer_selem_get_name(element), snd_mixer_selem_get_index(element),
+                            hasPlaybackRange(element, min, max)});
+    }
+    const int chosen = chooseVolumeElement(elements);
+    if (chosen < 0) {
+        return false;
+    }
+    m_name = elements[size_t(chosen)].name;
+    m_index = elements[size_t(chosen)].index;
+    return true;
 }
 
 bool AlsaMixer::findElement() const
@@ -138,15 +176,12 @@ bool AlsaMixer::findElement() const
     m_element = nullptr;
     snd_mixer_selem_id_t *id = nullptr;
     snd_mixer_selem_id_alloca(&id);
-    snd_mixer_selem_id_set_name(id, ElementName);
-    snd_mixer_selem_id_set_index(id, 0);
+    snd_mixer_selem_id_set_name(id, m_name.c_str());
+    snd_mixer_selem_id_set_index(id, m_index);
     snd_mixer_elem_t *element = snd_mixer_find_selem(m_mixer.get(), id);
-    if (element == nullptr || !snd_mixer_selem_has_playback_volume(element)) {
-        return false;
-    }
     long min = 0;
     long max = 0;
-    if (snd_mixer_selem_get_playback_volume_range(element, &min, &max) < 0 || max <= min) {
+    if (element == nullptr || !hasPlaybackRange(element, min, max)) {
         return false;
     }
     m_min = min;
@@ -172,7 +207,9 @@ void AlsaMixer::takeEvents() const
         return;
     }
     // Changes made elsewhere (the desktop's volume) reach the element's cached values only here.
-    snd_mixer_handle_events(m_mixer.get());
+    if (snd_mixer_handle_events(m_mixer.get()) < 0) {
+        m_lost = true;
+    }
     if (m_element == nullptr) {
         findElement();
     }
@@ -205,8 +242,10 @@ void AlsaMixer::setVolume(quint32 value)
     if (m_element == nullptr) {
         return;
     }
-    snd_mixer_selem_set_playback_volume_all(
-        m_element, fromMixerScale(std::min(value, MaxVolume), m_min, m_max));
+    if (snd_mixer_selem_set_playback_volume_all(
+            m_element, fromMixerScale(std::min(value, MaxVolume), m_min, m_max)) < 0) {
+        m_lost = true;
+    }
 }
 
 } // namespace

@@ -53,7 +53,8 @@ struct BackgroundMixer::Session
         quint64 serial; // the count of values asked for when this one was handed over
     };
 
-    std::unique_ptr<Mixer> mixer;
+    std::unique_ptr<Mixer> mixer; // the writer's thread's alone once it runs
+    Factory makeMixer;
     std::shared_ptr<Counters> counters;
     bool threaded = true;
     quint64 handedOver = 0; // the owner's thread only
@@ -61,28 +62,64 @@ struct BackgroundMixer::Session
     std::mutex mutex;
     std::condition_variable changed;
     std::optional<Write> waiting;
+    quint64 readsAsked = 0;
+    quint64 readsDone = 0;
+    quint32 known = 0; // the last value read from the mixer or written to it
     bool stopping = false;
     bool finished = false; // the writer has closed the mixer and ended
     bool detached = false; // closed: the writer no longer counts its writes
 
-    static void write(const std::shared_ptr<Session> &session);
+    /** Writes to the mixer; one that was lost is opened anew first, once per write. */
+    void deliver(quint32 value);
+    static void run(const std::shared_ptr<Session> &session);
 };
 
-void BackgroundMixer::Session::write(const std::shared_ptr<Session> &session)
+void BackgroundMixer::Session::deliver(quint32 value)
+{
+    if (!mixer->lost()) {
+        mixer->setVolume(value);
+        if (!mixer->lost())
+            return;
+    }
+    // The sound server went away; a new connection finds it when it is back.
+    std::unique_ptr<Mixer> fresh = makeMixer();
+    if (!fresh || !fresh->open())
+        return;
+    mixer->close();
+    mixer = std::move(fresh);
+    mixer->setVolume(value);
+}
+
+void BackgroundMixer::Session::run(const std::shared_ptr<Session> &session)
 {
     std::unique_lock lock(session->mutex);
     for (;;) {
-        session->changed.wait(lock, [&] { return session->waiting || session->stopping; });
-        if (!session->waiting)
+        session->changed.wait(lock, [&] {
+            return session->waiting || session->readsDone < session->readsAsked ||
+                   session->stopping;
+        });
+        if (session->waiting) {
+            const Write next = *session->waiting;
+            session->waiting.reset();
+            lock.unlock();
+            session->deliver(next.value);
+            lock.lock();
+            session->known = next.value;
+            if (!session->detached) {
+                session->counters->writtenValue.store(next.value);
+                session->counters->written.store(next.serial);
+            }
+        } else if (session->readsDone < session->readsAsked) {
+            const quint64 asked = session->readsAsked;
+            lock.unlock();
+            const std::optional<quint32> value =
+                session->mixer->lost() ? std::nullopt : std::optional(session->mixer->volume());
+            lock.lock();
+            if (value)
+                session->known = *value;
+            session->readsDone = asked;
+        } else {
             break;
-        const Write next = *session->waiting;
-        session->waiting.reset();
-        lock.unlock();
-        session->mixer->setVolume(next.value);
-        lock.lock();
-        if (!session->detached) {
-            session->counters->writtenValue.store(next.value);
-            session->counters->written.store(next.serial);
         }
         session->changed.notify_all();
     }
@@ -93,18 +130,20 @@ void BackgroundMixer::Session::write(const std::shared_ptr<Session> &session)
     session->changed.notify_all();
 }
 
-BackgroundMixer::BackgroundMixer(Factory makeMixer, std::chrono::milliseconds closeDeadline)
-    : m_makeMixer(std::move(makeMixer)),
-      m_closeDeadline(closeDeadline),
-      m_counters(std::make_shared<Counters>()),
+BackgroundMixer::BackgroundMixer(Factory makeMixer, std::chrono::milliseconds closeDeadline,
+                                 std::chrono::milliseconds readDeadline)
+    : m_makeMixer(std::move(makeMixer)), m_closeDeadline(closeDeadline),
+      m_readDeadline(readDeadline), m_counters(std::make_shared<Counters>()),
       m_turns(std::make_unique<TurnEnd>([this] {
           m_handOverDue = false;
           handOver();
       }))
-{
-}
+{}
 
-BackgroundMixer::~BackgroundMixer() { close(); }
+BackgroundMixer::~BackgroundMixer()
+{
+    close();
+}
 
 bool BackgroundMixer::open()
 {
@@ -114,12 +153,14 @@ bool BackgroundMixer::open()
         return false;
     auto session = std::make_shared<Session>();
     session->mixer = std::move(mixer);
+    session->makeMixer = m_makeMixer;
     session->counters = m_counters;
     session->handedOver = m_counters->asked.load();
-    m_counters->writtenValue.store(session->mixer->volume());
-    m_counters->askedValue.store(m_counters->writtenValue.load());
+    session->known = session->mixer->volume();
+    m_counters->writtenValue.store(session->known);
+    m_counters->askedValue.store(session->known);
     try {
-        std::thread(&Session::write, session).detach();
+        std::thread(&Session::run, session).detach();
     } catch (const std::system_error &) {
         // No thread to spare: write on the caller's thread rather than give up the volume.
         session->threaded = false;
@@ -155,12 +196,15 @@ quint32 BackgroundMixer::volume() const
         return 0;
     Session &session = *m_session;
     if (!session.threaded)
-        return session.mixer->volume();
-    // Held while reading: with every write done, the writer stays out of the mixer meanwhile.
-    const std::lock_guard lock(session.mutex);
+        return session.mixer->lost() ? session.known : session.mixer->volume();
     if (!settled())
         return m_counters->askedValue.load();
-    return session.mixer->volume();
+    // Read on the writer's thread: a server that hangs holds that thread, never this one.
+    std::unique_lock lock(session.mutex);
+    const quint64 wanted = ++session.readsAsked;
+    session.changed.notify_all();
+    session.changed.wait_for(lock, m_readDeadline, [&] { return session.readsDone >= wanted; });
+    return session.known;
 }
 
 void BackgroundMixer::setVolume(quint32 value)
@@ -171,7 +215,8 @@ void BackgroundMixer::setVolume(quint32 value)
     m_counters->askedValue.store(std::min(value, MaxVolume));
     const quint64 serial = m_counters->asked.fetch_add(1) + 1;
     if (!session.threaded) {
-        session.mixer->setVolume(value);
+        session.deliver(std::min(value, MaxVolume));
+        session.known = std::min(value, MaxVolume);
         m_counters->writtenValue.store(std::min(value, MaxVolume));
         m_counters->written.store(serial);
         return;

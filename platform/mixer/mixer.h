@@ -38,12 +38,20 @@ public:
      * blocks.
      */
     virtual float pendingGain() const { return 1.0f; }
+
+    /**
+     * Whether the control has gone away while open (its sound server ended): writes no longer
+     * reach anything, and only a new open() may find the control again. Never blocks.
+     */
+    virtual bool lost() const { return false; }
 };
 
 /**
- * The desktop's master volume: ALSA's `default` card, simple element `Master`, playback volume.
+ * The desktop's master volume: ALSA's `default` card, simple element `Master`, playback volume
+ * (on a card without `Master`, the element chooseVolumeElement() picks: `PCM`, `Speaker`, ...).
  * On PulseAudio and PipeWire desktops that is the sound server's volume of the default sink.
- * Writes go to the server in the background (see BackgroundMixer): each is a round trip.
+ * Writes go to the server in the background (see BackgroundMixer): each is a round trip; a
+ * server that went away and came back is found again at the next write.
  */
 std::unique_ptr<Mixer> createSystemMixer();
 

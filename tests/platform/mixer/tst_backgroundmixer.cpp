@@ -17,7 +17,10 @@ struct Record
     std::mutex mutex;
     std::condition_variable changed;
     bool present = true;
-    bool gateClosed = false; // writes hang while set, as on a frozen sound server
+    bool gateClosed = false;     // writes hang while set, as on a frozen sound server
+    bool readGateClosed = false; // reads hang while set
+    bool serverUp = true;        // while false, writes fail and opens find nothing
+    int serverRuns = 1;          // counts the server's starts: a mixer of an earlier run is lost
     int made = 0;
     int writesStarted = 0;
     QList<quint32> writes;
@@ -25,8 +28,7 @@ struct Record
     quint32 current = 20000;
 
     /** Waits for `condition` under the lock; false when it did not come within GiveUpAfter. */
-    template <typename Condition>
-    bool waitFor(Condition condition)
+    template <typename Condition> bool waitFor(Condition condition)
     {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, GiveUpAfter, condition);
@@ -38,6 +40,21 @@ struct Record
         gateClosed = closed;
         changed.notify_all();
     }
+
+    void setReadGate(bool closed)
+    {
+        const std::lock_guard lock(mutex);
+        readGateClosed = closed;
+        changed.notify_all();
+    }
+
+    void setServerUp(bool up)
+    {
+        const std::lock_guard lock(mutex);
+        if (up && !serverUp)
+            ++serverRuns;
+        serverUp = up;
+    }
 };
 
 class RecordingMixer : public Mixer
@@ -45,10 +62,14 @@ class RecordingMixer : public Mixer
 public:
     RecordingMixer(std::shared_ptr<Record> record, int number)
         : m_record(std::move(record)), m_number(number)
-    {
-    }
+    {}
 
-    bool open() override { return m_record->present; }
+    bool open() override
+    {
+        const std::lock_guard lock(m_record->mutex);
+        m_run = m_record->serverRuns;
+        return m_record->present && m_record->serverUp;
+    }
     void close() override
     {
         const std::lock_guard lock(m_record->mutex);
@@ -57,7 +78,8 @@ public:
     }
     quint32 volume() const override
     {
-        const std::lock_guard lock(m_record->mutex);
+        std::unique_lock lock(m_record->mutex);
+        m_record->changed.wait(lock, [&] { return !m_record->readGateClosed; });
         return m_record->current;
     }
     void setVolume(quint32 value) override
@@ -66,14 +88,22 @@ public:
         ++m_record->writesStarted;
         m_record->changed.notify_all();
         m_record->changed.wait(lock, [&] { return !m_record->gateClosed; });
+        if (!m_record->serverUp || m_run != m_record->serverRuns) {
+            m_lost = true;
+            return;
+        }
         m_record->writes.append(value);
         m_record->current = value;
         m_record->changed.notify_all();
     }
 
+    bool lost() const override { return m_lost; }
+
 private:
     std::shared_ptr<Record> m_record;
     int m_number;
+    int m_run = 0;
+    bool m_lost = false;
 };
 
 BackgroundMixer::Factory factoryFor(const std::shared_ptr<Record> &record)
@@ -103,6 +133,9 @@ private slots:
     void writesAskedForWhileOneHangsCollapseToTheLatest();
     void closeFinishesTheWritesAskedFor();
     void hungWriteDoesNotHoldCloseOrTheNextOpen();
+    void hungReadAnswersTheLastValueKnown();
+    void lostMixerIsOpenedAnewAtTheNextWrite_data();
+    void lostMixerIsOpenedAnewAtTheNextWrite();
     void absentMixerReadsZeroAndIgnoresWrites();
 };
 
@@ -212,7 +245,7 @@ void TestBackgroundMixer::closeFinishesTheWritesAskedFor()
 {
     // The last volume the user set is on the server when the program has closed its mixer.
     auto record = std::make_shared<Record>();
-    BackgroundMixer mixer(factoryFor(record));
+    BackgroundMixer mixer(factoryFor(record), GiveUpAfter);
     QVERIFY(mixer.open());
     mixer.setVolume(100);
     mixer.setVolume(200);
@@ -245,6 +278,66 @@ void TestBackgroundMixer::hungWriteDoesNotHoldCloseOrTheNextOpen()
     mixer.setVolume(2000);
     QVERIFY(mixer.waitForWrites(GiveUpAfter));
     QCOMPARE(record->writes.last(), 2000u);
+}
+
+void TestBackgroundMixer::hungReadAnswersTheLastValueKnown()
+{
+    // A read that does not come back within the read deadline answers the value last read or
+    // written; once the mixer answers again, reads show its value.
+    auto record = std::make_shared<Record>();
+    BackgroundMixer mixer(factoryFor(record));
+    QVERIFY(mixer.open());
+    mixer.setVolume(655);
+    QVERIFY(mixer.waitForWrites(GiveUpAfter));
+    record->setReadGate(true);
+    {
+        const std::lock_guard lock(record->mutex);
+        record->current = 30000;
+    }
+    QCOMPARE(mixer.volume(), 655u);
+    QCOMPARE(mixer.volume(), 655u); // while the first read still hangs
+    record->setReadGate(false);
+    QTRY_COMPARE(mixer.volume(), 30000u);
+}
+
+void TestBackgroundMixer::lostMixerIsOpenedAnewAtTheNextWrite_data()
+{
+    QTest::addColumn<bool>("writeWhileAway");
+
+    QTest::newRow("back before the next write") << false;
+    QTest::newRow("away at one write, back at the next") << true;
+}
+
+void TestBackgroundMixer::lostMixerIsOpenedAnewAtTheNextWrite()
+{
+    // A write that finds its mixer's server gone opens a new mixer and writes there; while none
+    // opens, the write is done (nothing waits for it) and the next write tries again.
+    QFETCH(bool, writeWhileAway);
+    auto record = std::make_shared<Record>();
+    BackgroundMixer mixer(factoryFor(record));
+    QVERIFY(mixer.open());
+    mixer.setVolume(1000);
+    QVERIFY(mixer.waitForWrites(GiveUpAfter));
+
+    record->setServerUp(false);
+    if (writeWhileAway) {
+        mixer.setVolume(2000);
+        QVERIFY(mixer.waitForWrites(GiveUpAfter));
+        QCOMPARE(mixer.pendingGain(), 1.0f);
+        QCOMPARE(mixer.volume(), 2000u);
+        QCOMPARE(record->made, 2); // tried once, found nothing
+    }
+    record->setServerUp(true);
+    mixer.setVolume(3000);
+    QVERIFY(mixer.waitForWrites(GiveUpAfter));
+    QCOMPARE(record->writes, (QList<quint32>{1000, 3000}));
+    QCOMPARE(record->made, writeWhileAway ? 3 : 2);
+    mixer.setVolume(4000);
+    QVERIFY(mixer.waitForWrites(GiveUpAfter));
+    QCOMPARE(record->writes.last(), 4000u);
+    QCOMPARE(record->made, writeWhileAway ? 3 : 2);
+    mixer.close();
+    QVERIFY(record->closedMixers.contains(1));
 }
 
 void TestBackgroundMixer::absentMixerReadsZeroAndIgnoresWrites()
