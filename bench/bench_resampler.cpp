@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -144,34 +145,43 @@ private:
     qsizetype m_inputFrames = 0;
 };
 
-template<typename Resampler>
-void playWhole(benchmark::State &state)
+/** The thread's CPU time: on a machine shared with builds, wall time would measure them too. */
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+template <typename Resampler> void playWhole(benchmark::State &state)
 {
     MemoryDecoder song;
     Resampler resampler;
     std::vector<float> out(2 * block);
     for (auto _ : state) {
+        const double start = threadCpuSeconds();
         resampler.start(song, 0, outRate);
         while (!resampler.finished()) {
             std::fill(out.begin(), out.end(), 0.0f);
             resampler.render(song, out.data(), block);
         }
         benchmark::DoNotOptimize(out.data());
+        state.SetIterationTime(threadCpuSeconds() - start);
     }
-    state.SetLabel("10 s of 44.1 kHz stereo to 48 kHz");
+    state.SetLabel("CPU time, 10 s of 44.1 kHz stereo to 48 kHz");
 }
 
 void BM_Resample_Soxr(benchmark::State &state)
 {
     playWhole<platform::Resampler>(state);
 }
-BENCHMARK(BM_Resample_Soxr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample_Soxr)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Resample_Hermite(benchmark::State &state)
 {
     playWhole<HermiteResampler>(state);
 }
-BENCHMARK(BM_Resample_Hermite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample_Hermite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /** What start() costs a click: a resampler made anew, and one started again at the same rates. */
 void BM_ResamplerStart(benchmark::State &state)
@@ -181,15 +191,17 @@ void BM_ResamplerStart(benchmark::State &state)
     platform::Resampler kept;
     kept.start(song, 0, outRate);
     for (auto _ : state) {
+        const double start = threadCpuSeconds();
         if (fresh) {
             platform::Resampler resampler;
             resampler.start(song, 0, outRate);
         } else {
             kept.start(song, 0, outRate);
         }
+        state.SetIterationTime(threadCpuSeconds() - start);
     }
 }
-BENCHMARK(BM_ResamplerStart)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResamplerStart)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -198,11 +210,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Per second of audio; the goal is a hundredth of a core.
-    printComparison("resampling 44.1 -> 48 kHz stereo, per second", reporter.seconds("BM_Resample_Soxr") / seconds,
-                    10, reporter.seconds("BM_Resample_Hermite") / seconds);
-    printFigure("resampler start, filter made anew", reporter.seconds("BM_ResamplerStart/1") * 1e3, "ms", 1, "-");
-    printFigure("resampler start, same rates again", reporter.seconds("BM_ResamplerStart/0") * 1e3, "ms", 1, "-");
+    // CPU per second of audio; the goal is a hundredth of a core.
+    printComparison("resampling 44.1 -> 48 kHz stereo, per second",
+                    reporter.seconds("BM_Resample_Soxr/manual_time") / seconds, 10,
+                    reporter.seconds("BM_Resample_Hermite/manual_time") / seconds);
+    printFigure("resampler start, filter made anew",
+                reporter.seconds("BM_ResamplerStart/1/manual_time") * 1e3, "ms", 1, "-");
+    printFigure("resampler start, same rates again",
+                reporter.seconds("BM_ResamplerStart/0/manual_time") * 1e3, "ms", 1, "-");
     benchmark::Shutdown();
     return 0;
 }
