@@ -8,26 +8,29 @@
 
 using platform::Resampler;
 
-// Every allocation of the process goes through these while a test counts them.
-extern "C" {
-void *__libc_malloc(size_t);
-void *__libc_calloc(size_t, size_t);
-void *__libc_realloc(void *, size_t);
-void *__libc_memalign(size_t, size_t);
-}
-
 namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
 
-void count()
+[[maybe_unused]] void count()
 {
     if (counting.load(std::memory_order_relaxed))
         allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace
+
+// Every allocation of the process goes through these while a test counts them (not under
+// AddressSanitizer, which has allocation functions of its own).
+#ifndef __SANITIZE_ADDRESS__
+#define KARVEL_COUNTS_ALLOCATIONS 1
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void *__libc_memalign(size_t, size_t);
+}
 
 extern "C" {
 void *malloc(size_t size)
@@ -62,6 +65,7 @@ int posix_memalign(void **out, size_t alignment, size_t size)
     return *out ? 0 : ENOMEM;
 }
 }
+#endif
 
 namespace {
 
@@ -322,6 +326,9 @@ void TestResampler::renderAllocatesNothing()
 {
     // Once started, the resampler renders a whole song without allocating memory, so it may run
     // where the sound is made.
+#ifndef KARVEL_COUNTS_ALLOCATIONS
+    QSKIP("allocations are not counted under AddressSanitizer");
+#endif
     QFETCH(int, inRate);
     QFETCH(int, channels);
     MemoryDecoder source(tone(440, 0.5, inRate, 5 * inRate, channels), inRate, channels);
