@@ -20,6 +20,8 @@ constexpr qint64 longestTailMs = 3000;
 // How far before its end a song is played to learn how long its release rings: notes released
 // earlier have died away by the end in General MIDI sounds.
 constexpr qint64 tailLookBackMs = 500;
+// The rate the release is measured at: voices last as long at any rate, and cost a sixth of 48 kHz.
+constexpr int measuringRate = 8000;
 // A release still sounding when the song's length is reached fades out over this time.
 constexpr qint64 tailFadeMs = 10;
 
@@ -27,7 +29,7 @@ class MidiDecoder : public Decoder
 {
 public:
     MidiDecoder(MidiFile file, int rate, std::unique_ptr<MidiSynth> synth)
-        : m_file(std::move(file)), m_rate(rate), m_synth(std::move(synth))
+        : m_file(std::move(file)), m_rate(rate), m_synth(std::move(synth)), m_synthRate(rate)
     {
         m_eventFrames = framesAtUs(m_file.lengthUs());
         m_frameCount = m_eventFrames;
@@ -147,32 +149,64 @@ private:
 
     /**
      * Learns how long the last notes ring after the last event, so the song's length holds its
-     * release from the start: plays the song's last moments (without interpolation or effects,
-     * which do not change how long a voice lasts) and counts the frames after the end until the
-     * synthesiser is silent, at most longestTailMs.
+     * release from the start: plays the song's last moments and counts the time after the end
+     * until the synthesiser is silent, at most longestTailMs. It plays them at a low rate,
+     * without interpolation or effects, none of which changes how long a voice lasts, so that a
+     * click on the song does not wait for it.
      */
     void measureTail()
     {
         fluid_synth_t *synth = m_synth->get();
+        const int rate = std::min(m_rate, measuringRate);
+        const qint64 fromUs = std::max<qint64>(0, m_file.lengthUs() - tailLookBackMs * 1000);
+        setSynthRate(rate);
+        // The synthesiser as the song has it at `fromUs`, the events before it sent.
+        seek(framesAtUs(fromUs));
         fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_NONE);
         fluid_synth_reverb_on(synth, -1, 0);
         fluid_synth_chorus_on(synth, -1, 0);
-        seek(std::max<qint64>(0, m_eventFrames - tailLookBackMs * m_rate / 1000));
-        std::vector<float> scratch(2 * 1024);
-        while (read(scratch.data(), 1024) > 0) {
+        std::vector<float> scratch(2 * 64);
+        const auto play = [&](qint64 frames) {
+            for (qint64 done = 0; done < frames; done += 64) {
+                const int block = int(std::min<qint64>(64, frames - done));
+                fluid_synth_write_float(synth, block, scratch.data(), 0, 2, scratch.data(), 1, 2);
+            }
+        };
+        const auto at = [rate](qint64 us) { return (us * rate + 999999) / 1000000; };
+        const std::vector<MidiEvent> &events = m_file.events();
+        qint64 frame = at(fromUs);
+        for (; m_next < events.size(); ++m_next) {
+            const qint64 next = at(events[m_next].timeUs);
+            play(next - frame);
+            frame = std::max(frame, next);
+            send(events[m_next]);
         }
+        play(at(m_file.lengthUs()) - frame);
         release();
-        const qint64 longest = longestTailMs * m_rate / 1000;
+        const qint64 longest = longestTailMs * rate / 1000;
         qint64 tail = 0;
         while (tail < longest && fluid_synth_get_active_voice_count(synth) > 0) {
-            const int block = int(std::min<qint64>(64, longest - tail));
-            fluid_synth_write_float(synth, block, scratch.data(), 0, 2, scratch.data(), 1, 2);
-            tail += block;
+            play(64);
+            tail += 64;
         }
+        setSynthRate(m_rate);
         fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_DEFAULT);
         fluid_synth_reverb_on(synth, -1, 1);
         fluid_synth_chorus_on(synth, -1, 1);
-        m_frameCount = m_eventFrames + tail;
+        m_frameCount = m_eventFrames +
+                       std::min(longestTailMs * m_rate / 1000, (tail * m_rate + rate - 1) / rate);
+    }
+
+    void setSynthRate(int rate)
+    {
+        if (rate == m_synthRate)
+            return;
+            // Deprecated for rate changes while a song sounds (they click); here nothing sounds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        fluid_synth_set_sample_rate(m_synth->get(), float(rate));
+#pragma GCC diagnostic pop
+        m_synthRate = rate;
     }
 
     void send(const MidiEvent &event)
@@ -219,6 +253,7 @@ private:
     MidiFile m_file;
     int m_rate;
     std::unique_ptr<MidiSynth> m_synth;
+    int m_synthRate = 0;
     qint64 m_eventFrames = 0; // up to the last event; the release rings on after it
     qint64 m_frameCount = 0;
     qint64 m_frame = 0;

@@ -1,6 +1,7 @@
 #include "platform/media/resampler.h"
 
 #include <algorithm>
+#include <numeric>
 #include <soxr.h>
 
 namespace platform {
@@ -10,6 +11,8 @@ namespace {
 constexpr qsizetype inputBlockFrames = 1024;
 // Room for what soxr makes of a block at any rate the output asks for.
 constexpr qsizetype stagedFrames = 4096;
+// The silence soxr is given ahead of a song, so that it has its buffers before render().
+constexpr qint64 primeFrames = 16384;
 
 } // namespace
 
@@ -30,6 +33,9 @@ bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
     m_stagedPos = m_stagedFrames = 0;
     m_start = m_pulled = frame;
     m_handedOut = 0;
+    m_made = 0;
+    m_drop = 0;
+    m_outputEnd = 0;
     m_sourceEnded = false;
     m_sourceEnd = 0;
     m_drained = false;
@@ -56,6 +62,8 @@ bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
         m_soxrOutRate = m_outRate;
     }
 
+    if (m_soxr)
+        prime();
     const bool moved = source.seek(frame);
     if (!moved || (m_inRate != m_outRate && !m_soxr)) {
         m_sourceEnded = m_drained = true;
@@ -67,6 +75,31 @@ bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
     return true;
 }
 
+void Resampler::prime()
+{
+    // soxr sizes its buffers over its first ten thousand frames or so. Silence ahead of the song
+    // does that here rather than on the sound thread; its output is dropped, a whole number of
+    // output frames for a whole number of input frames, so the song lines up as without it.
+    const int common = std::gcd(m_inRate, m_outRate);
+    const qint64 inStep = m_inRate / common;
+    if (inStep > 4 * primeFrames)
+        return;
+    const qint64 silence = inStep * ((primeFrames + inStep - 1) / inStep);
+    m_drop = silence / inStep * (m_outRate / common);
+    std::fill(m_input.begin(), m_input.end(), 0.0f);
+    for (qint64 fed = 0; fed < silence;) {
+        size_t used = 0;
+        size_t made = 0;
+        soxr_process(m_soxr, m_input.data(), size_t(std::min(inputBlockFrames, silence - fed)),
+                     &used, m_staged.data(), size_t(std::min<qint64>(m_drop, m_staged.size() / 2)),
+                     &made);
+        fed += qint64(used);
+        m_drop -= qint64(made);
+        if (used == 0 && made == 0)
+            break;
+    }
+}
+
 qsizetype Resampler::readMixed(Decoder &source, float *out)
 {
     if (m_sourceEnded)
@@ -75,6 +108,9 @@ qsizetype Resampler::readMixed(Decoder &source, float *out)
     if (got < inputBlockFrames) {
         m_sourceEnded = true;
         m_sourceEnd = m_pulled + got;
+        // The output frames that sound the song from its start frame to its end.
+        const qint64 frames = m_sourceEnd - m_start;
+        m_outputEnd = (frames * m_outRate + m_inRate - 1) / m_inRate;
     }
     m_pulled += got;
     m_mix.toStereo(m_raw.data(), out, got);
@@ -88,24 +124,36 @@ bool Resampler::refill(Decoder &source)
         m_stagedFrames = readMixed(source, m_staged.data());
         return m_stagedFrames > 0;
     }
-    while (m_stagedFrames == 0 && !m_drained) {
+    while (m_stagedPos == m_stagedFrames && !m_drained) {
         if (m_inputPos == m_inputFrames) {
             m_inputFrames = readMixed(source, m_input.data());
             m_inputPos = 0;
+            if (m_inputFrames == 0) {
+                // Past the song's end, silence pushes its last frames out through soxr's filter
+                // (soxr's own flush would allocate on the sound thread).
+                std::fill(m_input.begin(), m_input.end(), 0.0f);
+                m_inputFrames = inputBlockFrames;
+            }
         }
-        // Once the source has given its last frame, a null input drains soxr's filter.
-        const bool draining = m_inputPos == m_inputFrames;
+        // Once the song's length is known, the output stops with the frame that sounds its end.
+        const qint64 room =
+            m_sourceEnded ? m_drop + m_outputEnd - m_made : qint64(m_staged.size() / 2);
         size_t used = 0;
         size_t made = 0;
-        soxr_process(m_soxr, draining ? nullptr : m_input.data() + 2 * m_inputPos,
-                     size_t(m_inputFrames - m_inputPos), &used, m_staged.data(),
-                     m_staged.size() / 2, &made);
+        soxr_process(m_soxr, m_input.data() + 2 * m_inputPos, size_t(m_inputFrames - m_inputPos),
+                     &used, m_staged.data(), size_t(std::min<qint64>(room, m_staged.size() / 2)),
+                     &made);
         m_inputPos += qsizetype(used);
+        // What is left of the silence's output comes first and is dropped.
+        const qint64 dropped = std::min(m_drop, qint64(made));
+        m_drop -= dropped;
+        m_stagedPos = qsizetype(dropped);
         m_stagedFrames = qsizetype(made);
-        if (draining && made == 0)
+        m_made += qint64(made) - dropped;
+        if (m_sourceEnded && m_made >= m_outputEnd)
             m_drained = true;
     }
-    return m_stagedFrames > 0;
+    return m_stagedPos < m_stagedFrames;
 }
 
 int Resampler::render(Decoder &source, float *out, int frames)

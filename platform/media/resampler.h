@@ -38,6 +38,8 @@ public:
 private:
     /** Reads a block of the source, mixed to stereo, into `out`; the frames read. */
     qsizetype readMixed(Decoder &source, float *out);
+    /** Runs silence through soxr, so it allocates what it needs now and not in render(). */
+    void prime();
     /** Makes the next frames ready to hand out; false when there are none any more. */
     bool refill(Decoder &source);
 
@@ -56,6 +58,9 @@ private:
     qsizetype m_stagedFrames = 0;
     qint64 m_start = 0;
     qint64 m_handedOut = 0;
+    qint64 m_made = 0;      // frames soxr has made of the song since start()
+    qint64 m_drop = 0;      // frames soxr is still to make of the silence ahead of the song
+    qint64 m_outputEnd = 0; // the frames soxr makes of the song, once its end is known
     qint64 m_pulled = 0;
     qint64 m_sourceEnd = 0;
     bool m_sourceEnded = false;

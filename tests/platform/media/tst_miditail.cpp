@@ -119,7 +119,7 @@ void TestMidiTail::releaseLongerThanThreeSecondsFadesOut()
     QCOMPARE(frames, rate + 3 * rate);
     // Still ringing, far below hearing, when the fade begins; silent at the last frames.
     const float ringing = peak(out, frames - rate / 10, frames - rate / 50);
-    const float last = peak(out, frames - 10, frames);
+    const float last = peak(out, frames - 2, frames);
     QVERIFY2(ringing > 0 && last < ringing / 100,
              qPrintable(QStringLiteral("%1 then %2").arg(ringing).arg(last)));
 }

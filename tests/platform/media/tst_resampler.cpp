@@ -1,10 +1,71 @@
 #include "platform/media/resampler.h"
 
 #include <QTest>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
 using platform::Resampler;
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+
+[[maybe_unused]] void count()
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+// Every allocation of the process goes through these while a test counts them (not under
+// AddressSanitizer, which has allocation functions of its own).
+#ifndef __SANITIZE_ADDRESS__
+#define KARVEL_COUNTS_ALLOCATIONS 1
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void *__libc_memalign(size_t, size_t);
+}
+
+extern "C" {
+void *malloc(size_t size)
+{
+    count();
+    return __libc_malloc(size);
+}
+void *calloc(size_t count_, size_t size)
+{
+    count();
+    return __libc_calloc(count_, size);
+}
+void *realloc(void *old, size_t size)
+{
+    count();
+    return __libc_realloc(old, size);
+}
+void *memalign(size_t alignment, size_t size)
+{
+    count();
+    return __libc_memalign(alignment, size);
+}
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void **out, size_t alignment, size_t size)
+{
+    count();
+    *out = __libc_memalign(alignment, size);
+    return *out ? 0 : ENOMEM;
+}
+}
+#endif
 
 namespace {
 
@@ -112,6 +173,8 @@ private slots:
     void equalRatesPassSamplesUnchanged();
     void positionFollowsTheSoundToTheExactEnd_data();
     void positionFollowsTheSoundToTheExactEnd();
+    void renderAllocatesNothing_data();
+    void renderAllocatesNothing();
 };
 
 void TestResampler::tonesKeepNoImagesOrAliasing_data()
@@ -248,6 +311,40 @@ void TestResampler::positionFollowsTheSoundToTheExactEnd()
                             .arg(positionAtPeak)
                             .arg(loudest)));
     QCOMPARE(resampler.render(source, out.data(), block), 0);
+}
+
+void TestResampler::renderAllocatesNothing_data()
+{
+    QTest::addColumn<int>("inRate");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("44.1 kHz stereo") << 44100 << 2;
+    QTest::newRow("22.05 kHz 5.1") << 22050 << 6;
+    QTest::newRow("48 kHz mono, passed through") << 48000 << 1;
+}
+
+void TestResampler::renderAllocatesNothing()
+{
+    // Once started, the resampler renders a whole song without allocating memory, so it may run
+    // where the sound is made.
+#ifndef KARVEL_COUNTS_ALLOCATIONS
+    QSKIP("allocations are not counted under AddressSanitizer");
+#endif
+    QFETCH(int, inRate);
+    QFETCH(int, channels);
+    MemoryDecoder source(tone(440, 0.5, inRate, 5 * inRate, channels), inRate, channels);
+    Resampler resampler;
+    std::vector<float> out(2 * 441);
+    QVERIFY(resampler.start(source, 0, 48000));
+    allocations = 0;
+    counting = true;
+    int blocks = 0;
+    while (!resampler.finished() && blocks < 100000) {
+        resampler.render(source, out.data(), 441 - blocks % 200);
+        ++blocks;
+    }
+    counting = false;
+    QVERIFY(resampler.finished());
+    QCOMPARE(allocations.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestResampler)
