@@ -49,6 +49,8 @@ private slots:
     void caretJumpsToAShareOfTheText_data();
     void caretJumpsToAShareOfTheText();
     void pollMovesTheBarWithoutSeeking();
+    void barFollowsALengthLearntLater_data();
+    void barFollowsALengthLearntLater();
     void endOfSongStopsAtZeroOrRepeats();
     void lengthOfZeroOrOneIsAlwaysAtTheEnd_data();
     void lengthOfZeroOrOneIsAlwaysAtTheEnd();
@@ -137,6 +139,34 @@ void TestTransport::pollMovesTheBarWithoutSeeking()
     QVERIFY(!f.player.calls().join(u' ').contains(QStringLiteral("setPosition")));
     QVERIFY(f.state.SeekEnabled);
     QCOMPARE(f.player.mode(), MediaMode::Playing);
+}
+
+void TestTransport::barFollowsALengthLearntLater_data()
+{
+    QTest::addColumn<qint64>("exact");
+    QTest::addColumn<qint64>("position");
+    QTest::newRow("longer than first told") << qint64(20000) << qint64(6000);
+    QTest::newRow("shorter") << qint64(7000) << qint64(5000);
+}
+
+void TestTransport::barFollowsALengthLearntLater()
+{
+    // A length that changes after the open (an MP3's exact one) gives the bar its range and page at the next poll, without a seek.
+    QFETCH(qint64, exact);
+    QFETCH(qint64, position);
+    Transport f;
+    f.activate();
+    f.tick(position);
+    QCOMPARE(f.trackBar()->maximum(), 10000);
+    f.player.clearCalls();
+    f.player.forceLength(exact);
+    f.tick(0);
+    QCOMPARE(f.trackBar()->maximum(), int(exact));
+    QCOMPARE(f.trackBar()->pageStep(), int(exact / 10));
+    QCOMPARE(f.trackBar()->value(), int(position));
+    QVERIFY(!f.player.calls().join(u' ').contains(QStringLiteral("setPosition")));
+    QVERIFY(f.state.SeekEnabled);
+    QCOMPARE(f.label("LabelSongLeghtTime"), u' ' + TBaseForm::timeText(exact) + QStringLiteral("  "));
 }
 
 void TestTransport::endOfSongStopsAtZeroOrRepeats()
