@@ -36,15 +36,22 @@ public:
         const qint64 exact = m_scan.frames();
         if (exact >= 0)
             return exact;
-        // Until the scan is done, the estimate; never an end before the sound decoded so far,
-        // so a song whose estimate is short is not taken as ended while the scan still runs.
-        return std::max(m_estimate, m_decodedTo.load(std::memory_order_relaxed) + m_rate);
+        // Until the scan is done, the estimate; a song decoded past a short estimate is not
+        // taken as ended while the scan still runs.
+        const qint64 decoded = m_decodedTo.load(std::memory_order_relaxed);
+        return decoded < m_estimate ? m_estimate : decoded + m_rate;
     }
 
     bool seek(qint64 frame) override
     {
         if (!m_indexed)
             m_indexed = m_scan.installIndex(m_handle.get());
+        // The frames the library decodes ahead of the target, only to fill the bit reservoir,
+        // lack their own earlier data by design: their complaints are not damage.
+        if (!m_priming && frame > 0) {
+            mpg123_param(m_handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+            m_priming = true;
+        }
         const off_t reached = mpg123_seek(m_handle.get(), off_t(frame), SEEK_SET);
         m_ended = reached != off_t(frame);
         m_position = m_ended ? 0 : frame;
@@ -66,9 +73,15 @@ public:
         size_t got = 0;
         while (got < bytes) {
             size_t done = 0;
+            // While priming, one frame's samples: the library primes before it gives any.
+            const size_t asked = m_priming ? frameBytes : bytes - got;
             const int result = mpg123_read(
-                m_handle.get(), reinterpret_cast<unsigned char *>(out) + got, bytes - got, &done);
+                m_handle.get(), reinterpret_cast<unsigned char *>(out) + got, asked, &done);
             got += done;
+            if (m_priming && (done > 0 || (result != MPG123_OK && result != MPG123_NEW_FORMAT))) {
+                mpg123_param(m_handle.get(), MPG123_REMOVE_FLAGS, MPG123_QUIET, 0);
+                m_priming = false;
+            }
             // The format was fixed at the open; a change of it is announced once and converted.
             if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
                 break;
@@ -92,6 +105,7 @@ private:
     std::atomic<qint64> m_decodedTo{0};
     bool m_ended = false;
     bool m_indexed = false;
+    bool m_priming = false;
     MpegLengthScan m_scan;
 };
 
