@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/resource.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -37,52 +40,71 @@ off_t seekScanFile(void *handle, off_t offset, int whence)
     return ::lseek(static_cast<ScanFile *>(handle)->fd, offset, whence);
 }
 
+/** The scan thread's niceness (setpriority applies to the calling thread on Linux). */
+constexpr int scanNice = 10;
+
+/** How long after the open a background scan starts: the click's sound is under way by then. */
+constexpr std::chrono::milliseconds scanDelay{250};
+
 } // namespace
 
 MpegLengthScan::MpegLengthScan(const QString &hostPath, bool inBackground)
-    : m_path(QFile::encodeName(hostPath))
+    : m_state(std::make_shared<State>())
 {
+    m_state->path = QFile::encodeName(hostPath);
     if (inBackground) {
         try {
-            m_thread = std::thread([this] { run(); });
+            std::thread([state = m_state] {
+                // Below the sound output's and the program's threads: the length can wait.
+                setpriority(PRIO_PROCESS, 0, scanNice);
+                {
+                    std::unique_lock lock(state->gate);
+                    state->stopping.wait_for(lock, scanDelay, [&] { return state->stop.load(); });
+                }
+                run(*state);
+            }).detach();
             return;
         } catch (const std::system_error &) {
             // No thread to spare: the open pays for the scan.
         }
     }
-    run();
+    run(*m_state);
 }
 
 MpegLengthScan::~MpegLengthScan()
 {
-    m_stop.store(true, std::memory_order_relaxed);
-    if (m_thread.joinable())
-        m_thread.join();
+    {
+        const std::lock_guard lock(m_state->gate);
+        m_state->stop.store(true);
+    }
+    m_state->stopping.notify_one();
 }
 
-void MpegLengthScan::run()
+void MpegLengthScan::run(State &state)
 {
+    if (state.stop.load())
+        return;
     Mpg123Handle handle = newMpg123Handle();
     if (!handle)
         return;
-    const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(state.path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ScanFile file{fd, &m_stop};
+    ScanFile file{fd, &state.stop};
     if (mpg123_replace_reader_handle(handle.get(), readScanFile, seekScanFile, nullptr) ==
             MPG123_OK &&
         mpg123_open_handle(handle.get(), &file) == MPG123_OK &&
-        mpg123_scan(handle.get()) == MPG123_OK && !m_stop.load(std::memory_order_relaxed)) {
+        mpg123_scan(handle.get()) == MPG123_OK && !state.stop.load(std::memory_order_relaxed)) {
         const off_t length = mpg123_length(handle.get());
         off_t *offsets = nullptr;
         off_t step = 0;
         size_t fill = 0;
         if (mpg123_index(handle.get(), &offsets, &step, &fill) == MPG123_OK && fill > 0) {
-            m_offsets.assign(offsets, offsets + fill);
-            m_step = step;
+            state.offsets.assign(offsets, offsets + fill);
+            state.step = step;
         }
         if (length > 0)
-            m_frames.store(length, std::memory_order_release);
+            state.frames.store(length, std::memory_order_release);
     }
     handle.reset();
     ::close(fd);
@@ -90,9 +112,10 @@ void MpegLengthScan::run()
 
 bool MpegLengthScan::installIndex(mpg123_handle_struct *decoder)
 {
-    if (frames() < 0 || m_offsets.empty())
+    if (frames() < 0 || m_state->offsets.empty())
         return false;
-    return mpg123_set_index(decoder, m_offsets.data(), m_step, m_offsets.size()) == MPG123_OK;
+    return mpg123_set_index(decoder, m_state->offsets.data(), m_state->step,
+                            m_state->offsets.size()) == MPG123_OK;
 }
 
 } // namespace platform
