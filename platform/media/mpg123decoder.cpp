@@ -36,6 +36,9 @@ public:
         const qint64 exact = m_scan.frames();
         if (exact >= 0)
             return exact;
+        // A decode that reached the end of the stream knows where it is.
+        if (const qint64 end = m_endOfStream.load(std::memory_order_relaxed); end > 0)
+            return end;
         // Until the scan is done, the estimate; a song decoded past a short estimate is not
         // taken as ended while the scan still runs.
         const qint64 decoded = m_decodedTo.load(std::memory_order_relaxed);
@@ -83,6 +86,9 @@ public:
                 m_priming = false;
             }
             // The format was fixed at the open; a change of it is announced once and converted.
+            if (result == MPG123_DONE)
+                m_endOfStream.store(m_position + qint64(got / frameBytes),
+                                    std::memory_order_relaxed);
             if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
                 break;
         }
@@ -103,6 +109,8 @@ private:
     qint64 m_position = 0;
     // The furthest frame decoded; read by frameCount() on other threads.
     std::atomic<qint64> m_decodedTo{0};
+    // Where a decode met the end of the stream, while the scan has not told the length.
+    std::atomic<qint64> m_endOfStream{0};
     bool m_ended = false;
     bool m_indexed = false;
     bool m_priming = false;
