@@ -261,8 +261,7 @@ void TestMp3Files::lengthIsExactAndPlaysToTheEnd_data()
 
 void TestMp3Files::lengthIsExactAndPlaysToTheEnd()
 {
-    // The length is the decoded sound's, within one frame, once the scan is done; the song plays
-    // to exactly that end, stops there, and plays again from the start.
+    // The length is the decoded sound's within one frame; the song plays to that end, stops there and plays again from the start.
     QFETCH(QStringList, encoder);
     QFETCH(QString, tags);
     QFETCH(int, rate);
@@ -315,8 +314,7 @@ void TestMp3Files::seeksGiveTheSamplesOfADecodeFromTheStart_data()
 
 void TestMp3Files::seeksGiveTheSamplesOfADecodeFromTheStart()
 {
-    // After each of 100 seeks the samples are those a decode from the start gives there (to
-    // float rounding), and the decoder reports no damaged frame.
+    // After each of 100 seeks the samples are those a decode from the start gives there, and no damaged frame is reported.
     QFETCH(QStringList, encoder);
     QFETCH(QString, tags);
     encode("song.mp3", encoder);
@@ -339,6 +337,7 @@ void TestMp3Files::seeksGiveTheSamplesOfADecodeFromTheStart()
         QVERIFY(decoder->seek(frame));
         const qint64 got = decoder->read(block.data(), compared);
         QCOMPARE(got, std::min(compared, total - frame));
+        // Equal to float rounding: a 30th of a 16-bit step.
         for (qint64 i = 0; i < got * channels; ++i) {
             const float expected = reference[size_t(frame * channels + i)];
             if (std::fabs(block[size_t(i)] - expected) > 1e-6f)
