@@ -5,11 +5,15 @@
 #include "platform/media/audiodevice.h"
 #include "platform/media/audioplayer.h"
 #include "platform/media/decoder.h"
+#include "platform/media/mpeglengthscan.h"
+#include "platform/media/mpg123decoder.h"
 #include "platform/media/resampler.h"
+#include "platform/media/sndfiledecoder.h"
 #include "platform/media/soundfilewriter.h"
 #include "platform/winpath.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -219,6 +223,138 @@ void BM_ClickToSound_Mp3WhilePlaying(benchmark::State &state)
 }
 BENCHMARK(BM_ClickToSound_Mp3WhilePlaying)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/**
+ * A 10-minute VBR MP3 as `lame -V 2 -t` writes it: no Xing header, so nothing in the file tells
+ * its length. Tones with noise, so that the encoder spends a music-like bit rate. Empty when lame
+ * is missing.
+ */
+const QString &longVbrMp3()
+{
+    static const QString made = [] {
+        const QString wav = songs().host("tenvbr.wav");
+        const QString mp3 = songs().host("tenvbr.mp3");
+        constexpr int rate = 44100;
+        platform::SoundFileWriter writer(wav, platform::SoundFileType::Wav16, rate, 2);
+        std::vector<float> block(size_t(2 * rate));
+        quint32 noise = 1;
+        for (int s = 0; s < 600; ++s) {
+            for (int i = 0; i < rate; ++i) {
+                const double t = double(s) + double(i) / rate;
+                for (int c = 0; c < 2; ++c) {
+                    noise = noise * 1664525u + 1013904223u;
+                    block[size_t(2 * i + c)] =
+                        float(0.3 * std::sin(2 * M_PI * (220.0 + 55.0 * (s % 5) + 110 * c) * t) +
+                              0.05 * (double(noise >> 8) / double(1 << 24) - 0.5));
+                }
+            }
+            writer.write(block.data(), rate);
+        }
+        writer.close();
+        const bool encoded =
+            QProcess::execute("lame", {"--quiet", "-V", "2", "-t", wav, mp3}) == 0;
+        QFile::remove(wav);
+        return encoded ? mp3 : QString();
+    }();
+    return made;
+}
+
+/** The exact length of the 10-minute VBR MP3: a scan of all its frames, as the player runs it. */
+void BM_Mp3LengthScan(benchmark::State &state)
+{
+    const QString &path = longVbrMp3();
+    if (path.isEmpty()) {
+        state.SkipWithError("lame is not installed");
+        return;
+    }
+    qint64 frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const platform::MpegLengthScan scan(path, false);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        frames = scan.frames();
+    }
+    state.counters["length_s"] = double(frames) / 44100;
+    state.counters["file_MB"] = double(QFile(path).size()) / (1 << 20);
+    state.counters["sndfile_length_s"] =
+        double(platform::openSoundFile(path)->lengthMs()) / 1000;
+}
+BENCHMARK(BM_Mp3LengthScan)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/** Open and the first block of sound from the decoder alone, for the 10-minute VBR MP3. */
+void openAndFirstBlock(benchmark::State &state, bool ours)
+{
+    const QString &path = longVbrMp3();
+    if (path.isEmpty()) {
+        state.SkipWithError("lame is not installed");
+        return;
+    }
+    std::vector<float> block(2 * 512);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto decoder = ours ? platform::openMpegAudio(path, platform::DecoderUse::Playback)
+                            : platform::openSoundFile(path);
+        decoder->seek(0);
+        decoder->read(block.data(), 512);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        // Closing (and stopping the scan) is not part of the click that opened it.
+        state.PauseTiming();
+        decoder.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenFirstBlock_LongVbrMp3_Mpg123(benchmark::State &state)
+{
+    openAndFirstBlock(state, true);
+}
+BENCHMARK(BM_OpenFirstBlock_LongVbrMp3_Mpg123)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenFirstBlock_LongVbrMp3_Sndfile(benchmark::State &state)
+{
+    openAndFirstBlock(state, false);
+}
+BENCHMARK(BM_OpenFirstBlock_LongVbrMp3_Sndfile)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ClickToSound_LongVbrMp3(benchmark::State &state)
+{
+    if (longVbrMp3().isEmpty()) {
+        state.SkipWithError("lame is not installed");
+        return;
+    }
+    clickToSoundBenchmark(state, "C:\\tenvbr.mp3", 10);
+}
+BENCHMARK(BM_ClickToSound_LongVbrMp3)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/**
+ * A click that comes while the song before is being scanned (the scan starts a moment after its
+ * open): the close stops that scan, and the click must not wait for it.
+ */
+void BM_ClickToSound_LongVbrMp3DuringScan(benchmark::State &state)
+{
+    if (longVbrMp3().isEmpty()) {
+        state.SkipWithError("lame is not installed");
+        return;
+    }
+    auto player = platform::createAudioPlayer(songs().paths);
+    const QString song = QStringLiteral("C:\\tenvbr.mp3");
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clickToSound(*player, song);
+        // Into the song before's scan, which starts 250 ms after its open and takes tens of ms.
+        std::this_thread::sleep_for(std::chrono::milliseconds(265));
+        player->stop();
+        waitForIdleOutput();
+        state.ResumeTiming();
+        const double seconds = clickToSound(*player, song);
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+    }
+    player->stop();
+    state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_ClickToSound_LongVbrMp3DuringScan)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 /** Process CPU time over wall time while a song plays in real time through the output. */
 void cpuWhilePlaying(benchmark::State &state, const char *windowsPath, bool play,
                      double goalPercent)
@@ -311,7 +447,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    char text[96];
+    char text[160];
     const auto click = [&](const char *what, const char *name, double goal) {
         std::snprintf(text, sizeof text, "worst %.1f ms; Open + Play alone %.2f ms", reporter.counter(name, "worst_ms"),
                       reporter.counter(name, "open_play_ms"));
@@ -319,6 +455,23 @@ int main(int argc, char **argv)
     };
     click("click to sound, 5-minute WAV (mean)", "BM_ClickToSound_Wav/iterations:100/manual_time", 10);
     click("click to sound, 5-minute MP3 (mean)", "BM_ClickToSound_Mp3/iterations:100/manual_time", 10);
+    {
+        const char *click10 = "BM_ClickToSound_LongVbrMp3/iterations:30/manual_time";
+        std::snprintf(text, sizeof text, "worst %.1f ms; Open + Play %.2f ms; 5-min MP3 with header above",
+                      reporter.counter(click10, "worst_ms"), reporter.counter(click10, "open_play_ms"));
+        printFigure("click to sound, 10-min VBR MP3, no header", reporter.seconds(click10) * 1e3, "ms", 10, text);
+        const char *during = "BM_ClickToSound_LongVbrMp3DuringScan/iterations:20/manual_time";
+        std::snprintf(text, sizeof text, "worst %.1f ms", reporter.counter(during, "worst_ms"));
+        printFigure("the same, while the song before is scanned", reporter.seconds(during) * 1e3, "ms", 10, text);
+        const char *scan = "BM_Mp3LengthScan/iterations:5/manual_time";
+        std::snprintf(text, sizeof text, "%.1f MB, %.1f s exact; libsndfile said %.1f s",
+                      reporter.counter(scan, "file_MB"), reporter.counter(scan, "length_s"),
+                      reporter.counter(scan, "sndfile_length_s"));
+        printFigure("exact length scan, 10-min VBR MP3 (background)", reporter.seconds(scan) * 1e3, "ms", 0, text);
+        printComparison("open + first block, 10-min VBR MP3 (libmpg123)",
+                        reporter.seconds("BM_OpenFirstBlock_LongVbrMp3_Mpg123/iterations:30/manual_time"), 0,
+                        reporter.seconds("BM_OpenFirstBlock_LongVbrMp3_Sndfile/iterations:30/manual_time"));
+    }
     click("click to sound, MIDI, SoundFont loaded (mean)", "BM_ClickToSound_Midi/iterations:100/manual_time", 20);
     click("click to sound, MP3, while another song plays (mean)", "BM_ClickToSound_Mp3WhilePlaying/iterations:100/manual_time", 10);
     printFigure("first MIDI click, loading the SoundFont", reporter.seconds("BM_SoundFontFirstLoad/iterations:1/manual_time") * 1e3,

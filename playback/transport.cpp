@@ -3,6 +3,7 @@
 
 #include "app/captions.h"
 #include "app/tbaseform.h"
+#include "platform/errorboundary.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
@@ -37,6 +38,16 @@ void TBaseForm::TrackBarSongChange()
 void TBaseForm::TimerPlayTimer()
 {
     platform::MediaPlayer &player = m_services.player;
+    // An MP3 without a header that counts its frames learns its exact length after it opened:
+    // the bar's range follows, without its clamp seeking the player.
+    if (m_state.SongLoaded && player.mode() != platform::MediaMode::NotOpen &&
+        m_ui->TrackBarSong->maximum() != int(player.length())) {
+        const bool seekEnabled = m_state.SeekEnabled;
+        m_state.SeekEnabled = false;
+        m_ui->TrackBarSong->setPageStep(int(player.frames()));
+        m_services.boundary.fire([&] { m_ui->TrackBarSong->setMaximum(int(player.length())); });
+        m_state.SeekEnabled = seekEnabled;
+    }
     if (player.mode() == platform::MediaMode::Playing) {
         const qint64 position = player.position();
         if (position != 0) {

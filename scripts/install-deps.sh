@@ -9,7 +9,7 @@ packages=(
   # window framework
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # audio decoding and output, mixer
-  libsndfile1-dev libsoxr-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libasound2-dev
+  libsndfile1-dev libmpg123-dev libsoxr-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libasound2-dev
   # seven-segment display font, fonts with Arial's metrics and with Cyrillic
   fonts-dseg fonts-liberation2 fonts-dejavu-core fontconfig
   # tests: a sound server with a null sink, a virtual screen, benchmarks
@@ -20,8 +20,8 @@ packages=(
   # click-to-sound benchmark: the MIDI song rendered to WAV for paplay and pw-play
   fluidsynth
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
-  # tests: multichannel sound files
-  sox
+  # tests: MPEG audio files made as users have them (encoders, tag writer, reference decoder)
+  lame twolame id3v2 mpg123 sox libsox-fmt-mp3
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

@@ -143,10 +143,13 @@ private:
             m_starting = false;
             m_resampler.render(*m_decoder, out, frames);
         }
-        // A damaged stream stops where its sound ends; a whole one stands at its end.
         m_frame = std::min(m_resampler.position(), m_decoder->frameCount());
-        if (m_resampler.finished())
+        // A stream that ends before its length (a damaged or cut file) stands at its end too, so
+        // the end of the song is handled as for a whole one.
+        if (m_resampler.finished()) {
+            m_frame = m_decoder->frameCount();
             m_playing = false;
+        }
         return true;
     }
 

@@ -49,7 +49,11 @@ public:
 
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
-    /** The number of frames of the whole song. */
+    /**
+     * The number of frames of the whole song. A decoder that cannot know it at once (an MP3
+     * without a header that counts its frames) may start with an estimate and give the exact
+     * count later; it is safe to ask from any thread while another reads.
+     */
     virtual qint64 frameCount() const = 0;
     /** The song's length; by default the frame count in whole milliseconds. */
     virtual qint64 lengthMs() const { return frameCount() * 1000 / sampleRate(); }

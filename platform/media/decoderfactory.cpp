@@ -1,6 +1,8 @@
 #include "platform/media/decoder.h"
 #include "platform/media/mididecoder.h"
+#include "platform/media/mpg123decoder.h"
 #include "platform/media/sndfiledecoder.h"
+#include "platform/media/soundkind.h"
 #include "platform/platformerror.h"
 #include "platform/winpath.h"
 
@@ -56,6 +58,10 @@ std::unique_ptr<Decoder> openDecoder(const QString &hostPath, DecoderUse use, in
     const QString suffix = info.suffix().toLower();
     if (isMidiByName(suffix) || (!isSoundFileByName(suffix) && looksLikeMidi(head)))
         return openMidiFile(hostPath, use, outputRate);
+    // MPEG audio goes to libmpg123 directly, for its exact length and primed seeks; a WAV, FLAC
+    // or Ogg file named .mp3 is still read by what it holds.
+    if (looksLikeMpegAudio(head) || (suffix == u"mp3" && !looksLikeSoundContainer(head)))
+        return openMpegAudio(hostPath, use);
     return openSoundFile(hostPath);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/media/sndfiledecoder.h"
 
+#include "platform/media/soundkind.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
@@ -90,20 +92,6 @@ private:
 QString tr(const char *text)
 {
     return QCoreApplication::translate("platform::MediaPlayer", text);
-}
-
-/** The file begins as a sound file of a known kind does. */
-bool startsLikeSound(const QString &hostPath)
-{
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    for (const char *magic : {"RIFF", "RF64", "FORM", "fLaC", "OggS", "ID3"}) {
-        if (head.startsWith(magic))
-            return true;
-    }
-    return head.size() >= 2 && quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE0) == 0xE0;
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using platform::MediaMode;
@@ -49,10 +52,13 @@ private slots:
     void caretJumpsToAShareOfTheText_data();
     void caretJumpsToAShareOfTheText();
     void pollMovesTheBarWithoutSeeking();
+    void barFollowsALengthLearntLater_data();
+    void barFollowsALengthLearntLater();
     void endOfSongStopsAtZeroOrRepeats();
     void lengthOfZeroOrOneIsAlwaysAtTheEnd_data();
     void lengthOfZeroOrOneIsAlwaysAtTheEnd();
     void barDraggedToTheEndRewindsAndRepeatsWithTheButtonUp();
+    void vbrMp3WithoutAHeaderPlaysItsWholeLength();
     void movingTheBarSeeks();
     void playButtonMovesTheVolume();
     void playFromTheStart();
@@ -139,6 +145,34 @@ void TestTransport::pollMovesTheBarWithoutSeeking()
     QCOMPARE(f.player.mode(), MediaMode::Playing);
 }
 
+void TestTransport::barFollowsALengthLearntLater_data()
+{
+    QTest::addColumn<qint64>("exact");
+    QTest::addColumn<qint64>("position");
+    QTest::newRow("longer than first told") << qint64(20000) << qint64(6000);
+    QTest::newRow("shorter") << qint64(7000) << qint64(5000);
+}
+
+void TestTransport::barFollowsALengthLearntLater()
+{
+    // A length that changes after the open (an MP3's exact one) gives the bar its range and page at the next poll, without a seek.
+    QFETCH(qint64, exact);
+    QFETCH(qint64, position);
+    Transport f;
+    f.activate();
+    f.tick(position);
+    QCOMPARE(f.trackBar()->maximum(), 10000);
+    f.player.clearCalls();
+    f.player.forceLength(exact);
+    f.tick(0);
+    QCOMPARE(f.trackBar()->maximum(), int(exact));
+    QCOMPARE(f.trackBar()->pageStep(), int(exact / 10));
+    QCOMPARE(f.trackBar()->value(), int(position));
+    QVERIFY(!f.player.calls().join(u' ').contains(QStringLiteral("setPosition")));
+    QVERIFY(f.state.SeekEnabled);
+    QCOMPARE(f.label("LabelSongLeghtTime"), u' ' + TBaseForm::timeText(exact) + QStringLiteral("  "));
+}
+
 void TestTransport::endOfSongStopsAtZeroOrRepeats()
 {
     // At the end the poll rewinds: with "Repeat song" it plays again, without it stops at 0, button up.
@@ -199,6 +233,41 @@ void TestTransport::barDraggedToTheEndRewindsAndRepeatsWithTheButtonUp()
     QCOMPARE(f.player.mode(), MediaMode::Playing);
     QCOMPARE(f.player.position(), 0);
     QVERIFY(!f.play()->isDown());
+}
+
+void TestTransport::vbrMp3WithoutAHeaderPlaysItsWholeLength()
+{
+    // A 20 s VBR MP3 that starts loud and has no header counting its frames shows 0:20 and plays on past 7 s, where a length guessed from its first frames would have ended it.
+    for (const char *tool : {"sox", "lame"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)")));
+    }
+    ProgramFixture f;
+    f.writeKit("[Section1]\r\nButton1=Loud start\r\nSong1=C:\\KARVEL\\SONGS\\loud.mp3\r\n");
+    f.drive.makeFolder(QStringLiteral("C:\\KARVEL\\SONGS"));
+    QTemporaryDir sources;
+    const QString wav = sources.filePath(QStringLiteral("loud.wav"));
+    QCOMPARE(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "4",
+                                                       "whitenoise", "gain", "-12", ":", "synth", "16", "sine", "440"}),
+             0);
+    QCOMPARE(QProcess::execute(QStringLiteral("lame"),
+                               {"--quiet", "-V", "2", "-t", wav, f.drive.host(QStringLiteral("C:\\KARVEL\\SONGS\\loud.mp3"))}),
+             0);
+    f.start();
+    f.base().PlayAndText(1);
+    const qint64 length = f.player.length();
+    QVERIFY2(qAbs(length - 20000) <= 60, qPrintable(QString::number(length)));
+    QCOMPARE(f.find<QSlider>("TrackBarSong")->maximum(), int(length));
+    QCOMPARE(f.find<QLabel>("LabelSongLeghtTime")->text(), QStringLiteral(" 0:20  "));
+
+    f.player.advance(7500);
+    f.base().TimerPlayTimer();
+    QCOMPARE(f.player.mode(), MediaMode::Playing);
+    QCOMPARE(f.find<QSlider>("TrackBarSong")->value(), 7500);
+    f.player.advance(length - 7500);
+    f.base().TimerPlayTimer();
+    QCOMPARE(f.player.position(), 0);
+    QCOMPARE(f.find<QLabel>("LabelSongTimeBeg")->text(), QStringLiteral(" 0:0 "));
 }
 
 void TestTransport::movingTheBarSeeks()

@@ -151,6 +151,8 @@ void TestAudioPlayer::typeByContentForOtherNames_data()
                                     << "wav";
     QTest::newRow("mp3 named .snd") << "song.snd"
                                     << "mp3";
+    QTest::newRow("wav named .mp3") << "song.mp3"
+                                    << "wav";
 }
 
 void TestAudioPlayer::typeByContentForOtherNames()
@@ -394,7 +396,8 @@ void TestAudioPlayer::damagedMiddleEndsPlayback_data()
 
 void TestAudioPlayer::damagedMiddleEndsPlayback()
 {
-    // Damage inside a song ends its playback there: the player stops, and can play again.
+    // Damage inside a song ends its playback there: the player stops at its end, as after a whole
+    // song, and can play again.
     QFETCH(QString, name);
     QFETCH(int, damage);
     const QString path = "C:\\SONGS\\" + name;
@@ -411,7 +414,7 @@ void TestAudioPlayer::damagedMiddleEndsPlayback()
     openFile(path);
     m_player->play();
     QTRY_COMPARE_WITH_TIMEOUT(m_player->mode(), MediaMode::Stopped, deadlineMs);
-    QVERIFY(m_player->position() <= m_player->length());
+    QCOMPARE(m_player->position(), m_player->length());
     m_player->play();
     QTRY_COMPARE_WITH_TIMEOUT(m_player->mode(), MediaMode::Stopped, deadlineMs);
 }
