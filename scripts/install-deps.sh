@@ -15,8 +15,8 @@ packages=(
   # tests: a sound server with a null sink, a virtual screen, benchmarks
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins xvfb xauth xdotool x11-apps x11-utils imagemagick
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
-  # tests: MPEG audio files made as users have them (encoders, tag writer, reference decoder)
-  lame twolame id3v2 mpg123 sox libsox-fmt-mp3
+  # tests: MPEG audio files made as users have them (encoders, reference decoder)
+  lame twolame mpg123 sox
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )
