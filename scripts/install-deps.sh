@@ -20,8 +20,8 @@ packages=(
   # click-to-sound benchmark: the MIDI song rendered to WAV for paplay and pw-play
   fluidsynth
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
-  # tests: MPEG audio files made as users have them (encoders, tag writer, reference decoder)
-  lame twolame id3v2 mpg123 sox libsox-fmt-mp3
+  # tests: MPEG audio files made as users have them (encoders, reference decoder)
+  lame twolame mpg123 sox
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

@@ -37,6 +37,7 @@ private slots:
     void lengthIsExactAndPlaysToTheEnd();
     void seeksGiveTheSamplesOfADecodeFromTheStart_data();
     void seeksGiveTheSamplesOfADecodeFromTheStart();
+    void decodeToTheEndTellsTheLengthAtOnce();
 
 private:
     QString host(const QString &name) { return m_drive->host("C:\\SONGS\\" + name); }
@@ -349,6 +350,18 @@ void TestMp3Files::seeksGiveTheSamplesOfADecodeFromTheStart()
         }
     }
     QCOMPARE(errors.text(), QByteArray());
+}
+
+void TestMp3Files::decodeToTheEndTellsTheLengthAtOnce()
+{
+    // A song decoded to its end before its scan has run (a short song played through) knows its length from that end.
+    encode("song.mp3", {"-V", "2", "-t"});
+    const qint64 reference = referenceFrames("song.mp3");
+    const auto decoder =
+        platform::openDecoder(host("song.mp3"), platform::DecoderUse::Playback, 48000);
+    const qint64 decoded = qint64(decodeAll(*decoder).size()) / decoder->channels();
+    QCOMPARE(decoder->frameCount(), decoded);
+    QCOMPARE(decoded, reference);
 }
 
 QTEST_GUILESS_MAIN(TestMp3Files)
