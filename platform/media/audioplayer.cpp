@@ -31,7 +31,7 @@ constexpr std::size_t prefillBlocks = 2 * AudioDevice::bufferFrames() / blockFra
 constexpr auto workerPoll = std::chrono::milliseconds(10);
 // How long open() waits for the output's start to be known; a server that hangs is not waited
 // for longer, so the window never freezes.
-constexpr auto outputWait = std::chrono::milliseconds(30);
+constexpr auto outputWait = std::chrono::milliseconds(20);
 
 /** Sound decoded ahead: stereo frames and the song's frame after the last of them. */
 struct Block
