@@ -170,7 +170,8 @@ void AudioDevice::wake()
     if (m_quit || (m_current.load() & ~std::uintptr_t(1)))
         return;
     m_currentSince = nowNs();
-    if (m_streams >= mostStreams && !m_toClose.empty()) {
+    if (m_streams >= mostStreams && !m_toClose.empty() && !m_toClose.back()->probe &&
+        !m_toClose.back()->lost) {
         // The stream that fell silent last runs still: the sound waits behind its silence.
         m_current = std::uintptr_t(m_toClose.back());
         m_running.push_back(m_toClose.back());
@@ -225,6 +226,15 @@ bool AudioDevice::idle()
 }
 
 void AudioDevice::fill(Stream &stream, float *out, int frames)
+{
+    const qint64 begun = nowNs();
+    fillSources(stream, out, frames);
+    // Half a buffer's time: a callback that takes longer leaves the server waiting for its sound.
+    if (nowNs() - begun > qint64(frames) * 1'000'000'000 / sampleRate() / 2)
+        m_lateFills.fetch_add(1, std::memory_order_relaxed);
+}
+
+void AudioDevice::fillSources(Stream &stream, float *out, int frames)
 {
     std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
     if (stream.lost)

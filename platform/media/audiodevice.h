@@ -83,6 +83,9 @@ public:
      */
     bool shutDown(std::chrono::milliseconds deadline);
 
+    /** Buffers whose callback took longer than half a buffer's time, since the start. */
+    quint64 lateBuffers() const { return m_lateFills.load(); }
+
     struct Stream;
     /** Called by a stream's thread for each buffer it needs. */
     void fill(Stream &stream, float *out, int frames);
@@ -92,6 +95,7 @@ private:
 
     enum class State { Starting, Ready, Failed };
 
+    void fillSources(Stream &stream, float *out, int frames);
     void runOpener();
     void runCloser();
     /** Starts (or restarts) the sound library and proves it with a stream; under the lock. */
@@ -114,6 +118,7 @@ private:
     std::atomic<qint64> m_libraryCallSince{0}; // when the opener entered the library; 0: not in it
     std::atomic<qint64> m_lastFill{0};
     std::atomic<bool> m_lossPending{false};
+    std::atomic<quint64> m_lateFills{0};
 
     sem_t m_closerWake; // posted by the callback too: sem_post neither blocks nor allocates
     std::mutex m_mutex; // never held by a callback, nor across a call into the sound library

@@ -253,7 +253,12 @@ private:
                 lock.lock();
                 continue;
             }
-            m_work.wait_for(lock, workerPoll);
+            // Played, the ring is looked at while it empties; otherwise the program's next
+            // call wakes the worker, which sleeps meanwhile.
+            if (m_feeding && m_playing)
+                m_work.wait_for(lock, workerPoll);
+            else
+                m_work.wait(lock);
         }
     }
 
