@@ -108,9 +108,9 @@ void TestOutputServer::killedServerStopsTheSongAndTheNextClickSaysSo()
     // A song plays; the server is killed: the player stops reporting it as playing at once, the
     // position stands, and a following click shows the clear error, each call returning in time.
     QVERIFY(clickUntilItSounds(*m_player));
-    m_pulse.kill();
     QElapsedTimer clock;
     clock.start();
+    m_pulse.kill();
     QTRY_VERIFY_WITH_TIMEOUT(m_player->mode() != MediaMode::Playing, deadlineMs);
     qInfo("stopped %lld ms after the server was killed", clock.elapsed());
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
@@ -142,8 +142,9 @@ void TestOutputServer::restartedServerSoundsAgain()
 
 void TestOutputServer::stoppedServerHoldsNoCall()
 {
-    // While the server is stopped (SIGSTOP) every call of the window returns within the bound;
-    // once it goes on (SIGCONT) a click sounds again.
+    // While the server is stopped (SIGSTOP) every call of the window returns within the bound
+    // and a song that cannot sound is not reported as playing; once the server goes on (SIGCONT)
+    // a click sounds again.
     QVERIFY(clickUntilItSounds(*m_player));
     m_pulse.pause();
     m_slowestMs = 0;
@@ -166,6 +167,16 @@ void TestOutputServer::stoppedServerHoldsNoCall()
     qInfo("slowest call while the server is stopped: %s, %lld ms", qPrintable(m_slowest),
           m_slowestMs);
     QVERIFY2(m_slowestMs < callBoundMs, qPrintable(m_slowest));
+
+    // A song whose stream is not served stops being reported as playing, and the click after
+    // says why.
+    m_player->open();
+    m_player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->mode() != MediaMode::Playing, deadlineMs);
+    const QString error = timed("open after the song stopped", [&] { m_player->open(); });
+    QVERIFY2(error.startsWith("No sound output device can be opened: "), qPrintable(error));
+    QVERIFY2(m_slowestMs < callBoundMs, qPrintable(m_slowest));
+
     m_pulse.resume();
     QVERIFY(clickUntilItSounds(*m_player));
 }
