@@ -17,7 +17,7 @@ namespace platform {
 struct AudioDevice::Stream
 {
     AudioDevice *device = nullptr;
-    SDL_AudioDeviceID id = 0;
+    std::atomic<SDL_AudioDeviceID> id{0};
     bool waitedForCloses = false;
     bool probe = false; // opened only to prove the output works
     bool lost = false;  // the server dropped it; written and read by its own callback only
@@ -247,8 +247,11 @@ void AudioDevice::fillSources(Stream &stream, float *out, int frames)
         return;
     }
     m_lastFill = nowNs();
-    // A stream the server dropped is still called by SDL, at the pace of its buffers.
-    if (SDL_GetAudioDeviceStatus(stream.id) != SDL_AUDIO_PLAYING) {
+    // A stream the server dropped is still called by SDL, at the pace of its buffers. The status
+    // is two atomics of the stream, read without a lock; the stream cannot close during its own
+    // callback.
+    const SDL_AudioDeviceID id = stream.id.load();
+    if (id != 0 && SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_PLAYING) {
         stream.lost = true;
         while ((seen & ~std::uintptr_t(1)) == mine) {
             if (m_current.compare_exchange_strong(seen, 0)) {
@@ -277,6 +280,10 @@ void AudioDevice::fillSources(Stream &stream, float *out, int frames)
 
 void AudioDevice::start(std::unique_lock<std::mutex> &lock)
 {
+    // SDL 2.26's PulseAudio output connects to the server for each stream it opens, so a server
+    // started again is reached by the next stream as it is. The library itself is started anew
+    // too: its start chose the output (PulseAudio, else ALSA) while the server may have been
+    // away, and a start that failed is only ever tried again this way.
     // The library starts anew only with no stream left in it; a stream that hangs in a server
     // that stopped is waited for a while, then the old start is used on.
     const std::size_t opening = m_toOpen.size();
@@ -305,7 +312,7 @@ void AudioDevice::start(std::unique_lock<std::mutex> &lock)
     }
     if (started) {
         probe->id = openPaused(probe);
-        if (probe->id == 0)
+        if (probe->id.load() == 0)
             failure = noOutput(sdlReason());
     }
     lock.lock();
@@ -314,7 +321,7 @@ void AudioDevice::start(std::unique_lock<std::mutex> &lock)
         m_libraryStarted = false;
     if (!wasStarted || fresh)
         m_libraryStarted = started;
-    if (probe->id != 0) {
+    if (probe->id.load() != 0) {
         m_toClose.push_back(probe);
         sem_post(&m_closerWake);
     } else {
