@@ -123,6 +123,8 @@ public:
         if (!m_open || m_playing)
             return;
         m_device->watch();
+        // Stopped by the callback at the end, or by a lost output: a callback may be leaving.
+        halt();
         {
             const auto lock = lockDecoder();
             if (!m_decoder)
