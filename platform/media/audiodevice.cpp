@@ -286,12 +286,12 @@ void AudioDevice::start(std::unique_lock<std::mutex> &lock)
     // away, and a start that failed is only ever tried again this way.
     // The library starts anew only with no stream left in it; a stream that hangs in a server
     // that stopped is waited for a while, then the old start is used on.
-    const std::size_t opening = m_toOpen.size();
-    m_changed.wait_for(lock, closesWait,
-                       [&] { return m_quit || std::size_t(m_streams) == opening; });
+    // Streams asked for meanwhile wait in m_toOpen: they are not in the library yet.
+    const auto noneInLibrary = [&] { return std::size_t(m_streams) == m_toOpen.size(); };
+    m_changed.wait_for(lock, closesWait, [&] { return m_quit || noneInLibrary(); });
     if (m_quit)
         return;
-    const bool fresh = std::size_t(m_streams) == opening;
+    const bool fresh = noneInLibrary();
     const bool wasStarted = m_libraryStarted;
     auto *probe = new Stream{this};
     probe->probe = true;
