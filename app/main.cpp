@@ -11,6 +11,9 @@
 #include "platform/winpath.h"
 
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -19,24 +22,37 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Karvel"));
     installFontSubstitutes();
 
-    const platform::WinPath paths = platform::WinPath::fromEnvironment();
-    copyDemoDriveOnFirstRun(paths, installedDemoDrive());
-    platform::ProfileStore profiles(paths);
-    platform::QtDialogs dialogs(paths, QStringLiteral("Karvel"));
-    platform::ErrorBoundary boundary(dialogs);
-    // Made before the player, which asks it from the sound output's thread until it is gone.
-    const std::unique_ptr<platform::Mixer> mixer = platform::createSystemMixer();
-    // A song starts at once: while a lower volume set with it is on its way to the sound server,
-    // the song itself is made that much quieter; a higher one it meets a few ms into the song.
-    const std::unique_ptr<platform::MediaPlayer> player =
-        platform::createAudioPlayer(paths, [&volume = *mixer] { return volume.pendingGain(); });
-    platform::openSoundOutputEarly();
-    const std::unique_ptr<platform::SystemInfo> system = platform::createHostSystemInfo(paths);
-    const std::unique_ptr<platform::Shell> shell = platform::createDesktopShell();
-    const Services services{paths, profiles, dialogs, boundary, *player, *mixer, *system, *shell};
+    int status = 0;
+    {
+        const platform::WinPath paths = platform::WinPath::fromEnvironment();
+        copyDemoDriveOnFirstRun(paths, installedDemoDrive());
+        platform::ProfileStore profiles(paths);
+        platform::QtDialogs dialogs(paths, QStringLiteral("Karvel"));
+        platform::ErrorBoundary boundary(dialogs);
+        // Made before the player, which asks it from the sound output's thread until it is gone.
+        const std::unique_ptr<platform::Mixer> mixer = platform::createSystemMixer();
+        // A song starts at once: while a lower volume set with it is on its way to the sound
+        // server, the song itself is made that much quieter; a higher one it meets a few ms into
+        // the song.
+        const std::unique_ptr<platform::MediaPlayer> player =
+            platform::createAudioPlayer(paths, [&volume = *mixer] { return volume.pendingGain(); });
+        platform::openSoundOutputEarly();
+        const std::unique_ptr<platform::SystemInfo> system = platform::createHostSystemInfo(paths);
+        const std::unique_ptr<platform::Shell> shell = platform::createDesktopShell();
+        const Services services{paths,   profiles, dialogs, boundary,
+                                *player, *mixer,   *system, *shell};
 
-    BaseState state;
-    Program program(state, services);
-    program.BaseForm.showMaximized();
-    return application.exec();
+        BaseState state;
+        Program program(state, services);
+        program.BaseForm.showMaximized();
+        status = application.exec();
+    }
+    // The program's own shutdown work is done. A sound server that hangs keeps the output's
+    // threads inside its library; running the static destructors (Qt's, the libraries') under
+    // them could crash or hang the exit, so the process then ends here without them.
+    if (!platform::closeSoundOutput(std::chrono::milliseconds(800))) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return status;
 }

@@ -1,4 +1,5 @@
-// The media player's speed and memory: click to sound, CPU while playing, memory of a long song.
+// The media player's speed and memory: click to sound, CPU while playing, memory of a long song,
+// the output fed while the position bar is dragged, a click after a burst of clicks.
 // Each figure is printed as a counter beside its goal.
 
 #include "comparison.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -25,6 +25,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Measured with this benchmark on the output before songs were decoded ahead on a thread of their
+// own (the callback decoded, under the player's lock), on the same machine.
+#define KARVEL_DRAG_BASELINE_MP3 "0 (dummy output and PulseAudio null sink)"
+#define KARVEL_DRAG_BASELINE_MIDI "0 (dummy output and PulseAudio null sink)"
+#define KARVEL_BURST_BASELINE "7.4 ms on the dummy output, 537 ms on a PulseAudio null sink"
 
 namespace {
 
@@ -45,6 +51,7 @@ struct Songs
         writeTone("five.wav", platform::SoundFileType::Wav16, 44100, 2, 300);
         writeTone("five.mp3", platform::SoundFileType::Mp3, 44100, 2, 300);
         writeMidi("five.mid", 300);
+        writeTone("ten.mp3", platform::SoundFileType::Mp3, 44100, 2, 600);
     }
 
     QString host(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -221,7 +228,10 @@ void BM_ClickToSound_Mp3WhilePlaying(benchmark::State &state)
 {
     clickToSoundBenchmark(state, "C:\\five.mp3", 10, true);
 }
-BENCHMARK(BM_ClickToSound_Mp3WhilePlaying)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickToSound_Mp3WhilePlaying)
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 /**
  * A 10-minute VBR MP3 as `lame -V 2 -t` writes it: no Xing header, so nothing in the file tells
@@ -435,6 +445,82 @@ void BM_MemoryLongMp3(benchmark::State &state)
     state.counters["x_realtime"] = realTimeFactor;
 }
 
+/**
+ * The position bar dragged across a playing song, as the window does it: each move seeks and,
+ * with the play button down, plays on; 100 moves in 5 s. Counts the buffers the output found
+ * without the song's sound ready, and the callbacks that took longer than half a buffer.
+ */
+void seekDrag(benchmark::State &state, const char *windowsPath)
+{
+    auto player = platform::createAudioPlayer(songs().paths);
+    player->setFileName(QString::fromLatin1(windowsPath));
+    player->open();
+    player->play();
+    while (player->position() == 0)
+        std::this_thread::yield();
+    platform::AudioDevice &output = platform::AudioDevice::instance();
+    quint64 starved = 0;
+    double longestSeekMs = 0;
+    for (auto _ : state) {
+        const quint64 underruns = platform::outputUnderruns();
+        const quint64 late = output.lateBuffers();
+        const qint64 length = player->length();
+        const auto start = Clock::now();
+        for (int move = 0; move < 100; ++move) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(50 * move));
+            const auto seekStart = Clock::now();
+            player->setPosition(length * move / 100);
+            player->play();
+            longestSeekMs = std::max(
+                longestSeekMs,
+                std::chrono::duration<double, std::milli>(Clock::now() - seekStart).count());
+        }
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(5000));
+        starved = (platform::outputUnderruns() - underruns) + (output.lateBuffers() - late);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    player->stop();
+    state.counters["starved"] = double(starved);
+    state.counters["longest_seek_ms"] = longestSeekMs;
+}
+
+void BM_SeekDrag_Mp3(benchmark::State &state)
+{
+    seekDrag(state, "C:\\ten.mp3");
+}
+BENCHMARK(BM_SeekDrag_Mp3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_SeekDrag_Midi(benchmark::State &state)
+{
+    seekDrag(state, "C:\\five.mid");
+}
+BENCHMARK(BM_SeekDrag_Midi)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/**
+ * 300 clicks 30 ms apart, each opening and playing another song, then one more click after the
+ * burst: its time from Open to the first frames handed to the output.
+ */
+void BM_ClickAfterBurst(benchmark::State &state)
+{
+    auto player = platform::createAudioPlayer(songs().paths);
+    const QString names[] = {QStringLiteral("C:\\five.wav"), QStringLiteral("C:\\five.mp3"),
+                             QStringLiteral("C:\\five.mid")};
+    clickToSound(*player, names[2]); // the SoundFont's first load is no part of the burst
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int click = 0; click < 300; ++click) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(30 * click));
+            player->setFileName(names[click % 3]);
+            player->open();
+            player->play();
+        }
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(30 * 300));
+        state.SetIterationTime(clickToSound(*player, names[0]));
+    }
+    player->stop();
+}
+BENCHMARK(BM_ClickAfterBurst)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK(BM_CpuIdleOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -447,10 +533,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    char text[160];
+    char text[192];
     const auto click = [&](const char *what, const char *name, double goal) {
-        std::snprintf(text, sizeof text, "worst %.1f ms; Open + Play alone %.2f ms", reporter.counter(name, "worst_ms"),
-                      reporter.counter(name, "open_play_ms"));
+        std::snprintf(text, sizeof text, "worst %.1f ms; Open + Play alone %.2f ms",
+                      reporter.counter(name, "worst_ms"), reporter.counter(name, "open_play_ms"));
         printFigure(what, reporter.seconds(name) * 1e3, "ms", goal, text);
     };
     click("click to sound, 5-minute WAV (mean)", "BM_ClickToSound_Wav/iterations:100/manual_time", 10);
@@ -478,14 +564,31 @@ int main(int argc, char **argv)
                 "ms", 0, "-");
     std::snprintf(text, sizeof text, "idle output %.2f %%",
                   reporter.counter("BM_CpuIdleOutput/iterations:1/manual_time", "cpu_percent"));
-    printFigure("CPU while playing an MP3", reporter.counter("BM_CpuPlaying_Mp3/iterations:1/manual_time", "cpu_percent"),
-                "%", 2, text);
-    printFigure("CPU while playing MIDI", reporter.counter("BM_CpuPlaying_Midi/iterations:1/manual_time", "cpu_percent"),
-                "%", 10, text);
+    printFigure("CPU while playing an MP3",
+                reporter.counter("BM_CpuPlaying_Mp3/iterations:1/manual_time", "cpu_percent"), "%",
+                2, text);
+    printFigure("CPU while playing MIDI",
+                reporter.counter("BM_CpuPlaying_Midi/iterations:1/manual_time", "cpu_percent"), "%",
+                10, text);
     std::snprintf(text, sizeof text, "decoded at %.0fx real time",
                   reporter.counter("BM_MemoryLongMp3/iterations:1/manual_time", "x_realtime"));
-    printFigure("memory growth, 60-minute MP3", reporter.counter("BM_MemoryLongMp3/iterations:1/manual_time", "rss_growth_kB") / 1024,
+    printFigure("memory growth, 60-minute MP3",
+                reporter.counter("BM_MemoryLongMp3/iterations:1/manual_time", "rss_growth_kB") /
+                    1024,
                 "MB", 10, text);
+    const auto drag = [&](const char *what, const char *name, const char *today) {
+        std::snprintf(text, sizeof text, "%s; slowest seek + play %.2f ms", today,
+                      reporter.counter(name, "longest_seek_ms"));
+        printFigure(what, reporter.counter(name, "starved"), "", 0.5, text);
+    };
+    drag("drag 100 seeks / 5 s, 10-min MP3: starved buffers",
+         "BM_SeekDrag_Mp3/iterations:1/manual_time",
+         "before the decoding thread: " KARVEL_DRAG_BASELINE_MP3);
+    drag("drag 100 seeks / 5 s, MIDI: starved buffers", "BM_SeekDrag_Midi/iterations:1/manual_time",
+         "before the decoding thread: " KARVEL_DRAG_BASELINE_MIDI);
+    printFigure("click to sound after 300 clicks 30 ms apart",
+                reporter.seconds("BM_ClickAfterBurst/iterations:3/manual_time") * 1e3, "ms", 10,
+                "before: " KARVEL_BURST_BASELINE);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/media/mediaplayer.h"
 
+#include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -27,10 +29,20 @@ std::unique_ptr<MediaPlayer> createAudioPlayer(const WinPath &paths,
                                                std::function<float()> startGain);
 
 /**
- * Opens the sound output now, on a thread of its own, and then loads the MIDI SoundFont at its
+ * Starts the sound output now, on a thread of its own, and then loads the MIDI SoundFont at its
  * rate, so that neither the first song nor the first MIDI song waits for them. Returns at once.
  * A failure is left for the first open() to report.
  */
 void openSoundOutputEarly();
+
+/** Buffers the output asked a playing song for and found not yet decoded, since the start. */
+quint64 outputUnderruns();
+
+/**
+ * Closes the sound output's streams and stops the sound library, waiting at most `deadline`.
+ * False when the output is still inside the library then (a sound server that hangs): the
+ * process must then not run its static destructors under it.
+ */
+bool closeSoundOutput(std::chrono::milliseconds deadline);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/platformerror.h"
 #include "support/tempdrive.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <sys/stat.h>
@@ -50,6 +51,8 @@ private slots:
     void nothingOpenDoesNothing();
     void damagedMiddleEndsPlayback_data();
     void damagedMiddleEndsPlayback();
+    void seekStormNeverStarvesTheOutput_data();
+    void seekStormNeverStarvesTheOutput();
 
 private:
     QString host(const QString &windowsPath) { return m_drive->host(windowsPath); }
@@ -417,6 +420,48 @@ void TestAudioPlayer::damagedMiddleEndsPlayback()
     QCOMPARE(m_player->position(), m_player->length());
     m_player->play();
     QTRY_COMPARE_WITH_TIMEOUT(m_player->mode(), MediaMode::Stopped, deadlineMs);
+}
+
+void TestAudioPlayer::seekStormNeverStarvesTheOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("mp3") << "storm.mp3";
+    QTest::newRow("midi") << "storm.mid";
+}
+
+void TestAudioPlayer::seekStormNeverStarvesTheOutput()
+{
+    // While the caller seeks and plays without a pause for a second, as a dragged position bar
+    // does, the output finds the song's sound ready at every buffer, and the song plays on after.
+    QFETCH(QString, name);
+    const QString path = "C:\\SONGS\\" + name;
+    if (name.endsWith(u"mid")) {
+        Track notes;
+        notes.event(0, {0xC0, 0});
+        for (int beat = 0; beat < 360; ++beat)
+            notes.note(0, 48 + beat % 24, 480);
+        m_drive->write(path, smf(0, 480, {notes.end()}));
+    } else {
+        writeTone(host(path), SoundFileType::Mp3, 44100, 1, 44100 * 60);
+    }
+    openFile(path);
+    const qint64 length = m_player->length();
+    m_player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->position() > 0, deadlineMs);
+    const quint64 underrunsBefore = platform::outputUnderruns();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 target = 0;
+    int seeks = 0;
+    for (unsigned step = 1; clock.elapsed() < 1000; step = step * 1103515245u + 12345u, ++seeks) {
+        target = qint64((step >> 8) % quint64(length - 5000));
+        m_player->setPosition(target);
+        m_player->play();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->position() > target + 200, deadlineMs);
+    qInfo("%d seeks in a second", seeks);
+    QCOMPARE(platform::outputUnderruns() - underrunsBefore, quint64(0));
+    QCOMPARE(m_player->mode(), MediaMode::Playing);
 }
 
 QTEST_GUILESS_MAIN(TestAudioPlayer)
