@@ -13,6 +13,8 @@ constexpr qsizetype inputBlockFrames = 1024;
 constexpr qsizetype stagedFrames = 4096;
 // The silence soxr is given ahead of a song, so that it has its buffers before render().
 constexpr qint64 primeFrames = 16384;
+// The silence between two songs in one soxr: more than its filter reaches at any rate.
+constexpr qint64 flushFrames = 4096;
 
 } // namespace
 
@@ -44,9 +46,10 @@ bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
         soxr_delete(m_soxr);
         m_soxr = nullptr;
         m_drained = true;
-    } else if (m_soxr && m_soxrInRate == m_inRate && m_soxrOutRate == m_outRate) {
-        // Keeps the filter designed for these rates; only the signal starts afresh.
-        soxr_clear(m_soxr);
+    } else if (m_soxr && m_soxrInRate == m_inRate && m_soxrOutRate == m_outRate &&
+               alignStep() <= 4 * primeFrames) {
+        // Kept with its filter and buffers: silence run through it (prime()) clears the song
+        // before from what it makes next.
     } else {
         soxr_delete(m_soxr);
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
@@ -60,6 +63,7 @@ bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
         }
         m_soxrInRate = m_inRate;
         m_soxrOutRate = m_outRate;
+        m_fedTotal = m_madeTotal = 0;
     }
 
     if (m_soxr)
@@ -75,25 +79,32 @@ bool Resampler::start(Decoder &source, qint64 frame, int outputRate)
     return true;
 }
 
+qint64 Resampler::alignStep() const
+{
+    return m_inRate / std::gcd(m_inRate, m_outRate);
+}
+
 void Resampler::prime()
 {
-    // soxr sizes its buffers over its first ten thousand frames or so. Silence ahead of the song
-    // does that here rather than on the sound thread; its output is dropped, a whole number of
-    // output frames for a whole number of input frames, so the song lines up as without it.
-    const int common = std::gcd(m_inRate, m_outRate);
-    const qint64 inStep = m_inRate / common;
+    // soxr sizes its buffers over its first ten thousand frames or so, and holds the end of the
+    // song before in its filter. Silence run through it here does both away from the sound
+    // thread; what it makes of the silence is dropped. The song then starts at an input frame
+    // that a whole output frame sounds, so it lines up as in a soxr of its own.
+    const qint64 inStep = alignStep();
     if (inStep > 4 * primeFrames)
         return;
-    const qint64 silence = inStep * ((primeFrames + inStep - 1) / inStep);
-    m_drop = silence / inStep * (m_outRate / common);
+    const qint64 silence = m_fedTotal == 0 ? primeFrames : flushFrames;
+    const qint64 songStart = inStep * ((m_fedTotal + silence + inStep - 1) / inStep);
+    m_drop = songStart / inStep * (m_outRate / std::gcd(m_inRate, m_outRate)) - m_madeTotal;
     std::fill(m_input.begin(), m_input.end(), 0.0f);
-    for (qint64 fed = 0; fed < silence;) {
+    while (m_fedTotal < songStart) {
         size_t used = 0;
         size_t made = 0;
-        soxr_process(m_soxr, m_input.data(), size_t(std::min(inputBlockFrames, silence - fed)),
-                     &used, m_staged.data(), size_t(std::min<qint64>(m_drop, m_staged.size() / 2)),
-                     &made);
-        fed += qint64(used);
+        soxr_process(m_soxr, m_input.data(),
+                     size_t(std::min(inputBlockFrames, songStart - m_fedTotal)), &used,
+                     m_staged.data(), size_t(std::min<qint64>(m_drop, m_staged.size() / 2)), &made);
+        m_fedTotal += qint64(used);
+        m_madeTotal += qint64(made);
         m_drop -= qint64(made);
         if (used == 0 && made == 0)
             break;
@@ -144,6 +155,8 @@ bool Resampler::refill(Decoder &source)
                      &used, m_staged.data(), size_t(std::min<qint64>(room, m_staged.size() / 2)),
                      &made);
         m_inputPos += qsizetype(used);
+        m_fedTotal += qint64(used);
+        m_madeTotal += qint64(made);
         // What is left of the silence's output comes first and is dropped.
         const qint64 dropped = std::min(m_drop, qint64(made));
         m_drop -= dropped;

@@ -40,6 +40,8 @@ private:
     qsizetype readMixed(Decoder &source, float *out);
     /** Runs silence through soxr, so it allocates what it needs now and not in render(). */
     void prime();
+    /** The input frames between two that whole output frames sound. */
+    qint64 alignStep() const;
     /** Makes the next frames ready to hand out; false when there are none any more. */
     bool refill(Decoder &source);
 
@@ -60,6 +62,8 @@ private:
     qint64 m_handedOut = 0;
     qint64 m_made = 0;      // frames soxr has made of the song since start()
     qint64 m_drop = 0;      // frames soxr is still to make of the silence ahead of the song
+    qint64 m_fedTotal = 0;  // input frames given to soxr since it was made
+    qint64 m_madeTotal = 0; // output frames it made since
     qint64 m_outputEnd = 0; // the frames soxr makes of the song, once its end is known
     qint64 m_pulled = 0;
     qint64 m_sourceEnd = 0;

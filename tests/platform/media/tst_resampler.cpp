@@ -175,6 +175,7 @@ private slots:
     void positionFollowsTheSoundToTheExactEnd();
     void renderAllocatesNothing_data();
     void renderAllocatesNothing();
+    void nextSongInTheSameResamplerStartsClean();
 };
 
 void TestResampler::tonesKeepNoImagesOrAliasing_data()
@@ -345,6 +346,45 @@ void TestResampler::renderAllocatesNothing()
     counting = false;
     QVERIFY(resampler.finished());
     QCOMPARE(allocations.load(), 0);
+}
+
+void TestResampler::nextSongInTheSameResamplerStartsClean()
+{
+    // A song started where another stopped halfway holds nothing of the one before, its sound
+    // lines up with its frames as in a resampler of its own, and nothing is allocated for it.
+    const int inRate = 44100;
+    MemoryDecoder loud(tone(1000, 0.9, inRate, inRate, 2), inRate, 2);
+    Resampler resampler;
+    QVERIFY(resampler.start(loud, 0, 48000));
+    std::vector<float> block(2 * 3000, 0.0f);
+    resampler.render(loud, block.data(), 3000);
+
+    const qint64 click = 10000;
+    std::vector<float> samples(size_t(2 * inRate), 0.0f);
+    samples[size_t(2 * click)] = samples[size_t(2 * click + 1)] = 1.0f;
+    MemoryDecoder next(samples, inRate, 2);
+    QVERIFY(resampler.start(next, 0, 48000));
+    std::vector<float> out(size_t(2 * 50000), 0.0f);
+    qint64 made = 0;
+    allocations = 0;
+    counting = true;
+    while (!resampler.finished() && made + 512 <= 50000)
+        made += resampler.render(next, out.data() + 2 * made, 512);
+    counting = false;
+    out.resize(size_t(2 * made));
+#ifdef KARVEL_COUNTS_ALLOCATIONS
+    QCOMPARE(allocations.load(), 0);
+#endif
+    const qint64 heard = click * 48000 / inRate;
+    qint64 loudest = 0;
+    for (qint64 n = 0; n < qint64(out.size() / 2); ++n) {
+        if (std::abs(out[size_t(2 * n)]) > std::abs(out[size_t(2 * loudest)]))
+            loudest = n;
+        if (qAbs(n - heard) > 1000)
+            QVERIFY2(std::abs(out[size_t(2 * n)]) < 1e-6f, qPrintable(QString::number(n)));
+    }
+    QVERIFY2(qAbs(loudest - heard) <= 1, qPrintable(QString::number(loudest)));
+    QCOMPARE(resampler.position(), qint64(inRate));
 }
 
 QTEST_GUILESS_MAIN(TestResampler)
