@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,8 @@ namespace {
 
 std::atomic<quint64> underrunCount{0};
 
+// The position of a song that has played to its end, whatever its length turns out to be.
+constexpr qint64 atEnd = std::numeric_limits<qint64>::max();
 // About 2.7 ms of sound a block: the position moves on in steps no coarser than this.
 constexpr int blockFrames = 128;
 // 64 blocks, 170 ms at 48 kHz, decoded ahead of the output.
@@ -325,8 +328,9 @@ private:
             }
             const bool last = block->last;
             // A stream that ends before its length (a damaged or cut file) stands at its end
-            // too, so the end of the song is handled as for a whole one.
-            m_frame = last ? m_frameCount.load() : block->endFrame;
+            // too, so the end of the song is handled as for a whole one, also when the length
+            // is learnt later (an MP3's scan that counts a cut last frame).
+            m_frame = last ? atEnd : block->endFrame;
             m_ring.commitRead();
             if (last) {
                 m_playing = false;
