@@ -212,23 +212,24 @@ for load in "${loads[@]}"; do
 done
 echo "clicktosound: $server, ${#loads[@]} loads x $rounds rounds took $((SECONDS - begun)) s" >&2
 
-# The delays of one source under one load in ms. Each event's t0 comes from the poller's pairs
-# within a second of its start only: the sink's sample clock and the system's clock drift apart by
-# a few ms over a run, which a single t0 for the whole run would turn into an error of its own.
-event_delays() {
-  awk -v load="$1" -v source="$2" -v bpus="$((E2E_RATE * E2E_FRAME_BYTES))" -v rate="$E2E_RATE" '
-    FNR == NR { if ($2 > 0) { T[m] = $1; S[m] = $2; m++ }; next }
-    $1 == load && $2 == source {
-      t0 = ""
-      for (i = 0; i < m; i++) {
-        if (T[i] < $3 - 1000000 || T[i] > $3 + 1000000) continue
-        b = T[i] - S[i] * 1000000 / bpus
-        if (t0 == "" || b < t0) t0 = b
-      }
-      if (t0 == "") { print "no clock pairs near an event" > "/dev/stderr"; exit 1 }
-      printf "%.1f\n", (t0 + $4 * 1000000 / rate - $3) / 1000
-    }' "$E2E_WORK/clock" "$E2E_WORK/events"
-}
+# The delay of every event in ms, as lines "<load> <source>-<kind> <delay>". Each event's t0 comes
+# from the poller's pairs within a second of its start only: the sink's sample clock and the
+# system's clock drift apart by a few ms over a run, which a single t0 for the whole run would
+# turn into an error of its own. Events and pairs are both in time order, so the window of pairs
+# slides along.
+awk -v bpus="$((E2E_RATE * E2E_FRAME_BYTES))" -v rate="$E2E_RATE" '
+  FNR == NR { if ($2 > 0) { T[m] = $1; S[m] = $2; m++ }; next }
+  {
+    while (lo < m && T[lo] < $3 - 1000000) lo++
+    t0 = ""
+    for (i = lo; i < m && T[i] <= $3 + 1000000; i++) {
+      b = T[i] - S[i] * 1000000 / bpus
+      if (t0 == "" || b < t0) t0 = b
+    }
+    if (t0 == "") { print "no clock pairs near an event" > "/dev/stderr"; exit 1 }
+    printf "%s %s %.1f\n", $1, $2, (t0 + $4 * 1000000 / rate - $3) / 1000
+  }' "$E2E_WORK/clock" "$E2E_WORK/events" >"$E2E_WORK/delays"
+event_delays() { awk -v load="$1" -v source="$2" '$1 == load && $2 == source { print $3 }' "$E2E_WORK/delays"; }
 # "<median> <99th percentile> <worst> <rounds>", or nothing without events.
 delays() {
   event_delays "$1" "$2" | sort -g | awk '
