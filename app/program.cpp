@@ -1,8 +1,9 @@
 #include "app/program.h"
 
+// Each later window is made with the main window as its parent, which takes it over.
 Program::Program(BaseState &state, const Services &services)
-    : BaseForm(state, services), AboutForm(services, &BaseForm), EditIniForm(state, services, BaseForm, &BaseForm),
-      ZastForm(services, &BaseForm)
+    : BaseForm(state, services), AboutForm(*new TAboutForm(services, &BaseForm)),
+      EditIniForm(*new TEditIniForm(state, services, BaseForm, &BaseForm)), ZastForm(*new TZastForm(services, &BaseForm))
 {
     BaseForm.setOtherWindows(&AboutForm, &EditIniForm, &ZastForm);
 }

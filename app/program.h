@@ -6,16 +6,23 @@
 #include "editor/teditiniform.h"
 
 /**
- * The program's four windows, each created once and kept for the whole run. They are created in
- * the order of the members: the main window first (its creation handler runs before any other
- * window exists), then the About box, the button editor and the splash screen.
+ * The program's four windows, each created once and kept for the whole run, in this order: the
+ * main window first (its creation handler runs before any other window exists), then the About
+ * box, the button editor and the splash screen.
+ *
+ * The main window is the program's; the three later windows are the main window's own dialogs
+ * (its children), which it destroys, once, right after its destruction handler. The references
+ * here are valid as long as the program is.
  */
-struct Program
+class Program
 {
+public:
     Program(BaseState &state, const Services &services);
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
 
     TBaseForm BaseForm;
-    TAboutForm AboutForm;
-    TEditIniForm EditIniForm;
-    TZastForm ZastForm;
+    TAboutForm &AboutForm;
+    TEditIniForm &EditIniForm;
+    TZastForm &ZastForm;
 };

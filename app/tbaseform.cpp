@@ -11,11 +11,14 @@
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "platform/winpath.h"
+#include "playback/textpaneplace.h"
 #include "ui_tbaseform.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <utility>
 
 namespace {
 
@@ -47,10 +50,20 @@ TBaseForm::TBaseForm(BaseState &state, const Services &services, QWidget *parent
     m_services.boundary.run([this] { FormCreate(); });
 }
 
-TBaseForm::~TBaseForm() { m_services.boundary.run([this] { FormDestroy(); }); }
+TBaseForm::~TBaseForm()
+{
+    m_services.boundary.run([this] { FormDestroy(); });
+    // While this window is still whole, so nothing of theirs reaches a half-destroyed one.
+    delete std::exchange(m_zastForm, nullptr);
+    delete std::exchange(m_editIniForm, nullptr);
+    delete std::exchange(m_aboutForm, nullptr);
+}
 
 void TBaseForm::setOtherWindows(TAboutForm *about, TEditIniForm *editor, TZastForm *splash)
 {
+    Q_ASSERT(!about || about->parent() == this);
+    Q_ASSERT(!editor || editor->parent() == this);
+    Q_ASSERT(!splash || splash->parent() == this);
     m_aboutForm = about;
     m_editIniForm = editor;
     m_zastForm = splash;
@@ -123,6 +136,7 @@ void TBaseForm::setUpControls()
     panePalette.setColor(QPalette::Text, navy);
     m_richEdit->setPalette(panePalette);
     m_richEdit->setPlainText(QStringLiteral("текста нет"));
+    m_richEdit->setFlatFrame(3, 1);
     m_richEdit->raise();
     m_ui->GroupBoxOption->raise();
 
@@ -169,11 +183,11 @@ void TBaseForm::connectHandlers()
     connectPlaybackHandlers();
 }
 
-// The bounds the window has while it is created: maximised, it fills the screen's work area.
+// The bounds the window has while it is created: maximised, it fills its screen's work area.
 QRect TBaseForm::creationBounds() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(203, 117, 814, 566);
+    const QScreen *own = screen();
+    return own ? own->availableGeometry() : QRect(203, 117, 814, 566);
 }
 
 void TBaseForm::setStatus(const QString &caption) { setCaption(m_ui->LabelStatus, caption); }
@@ -216,12 +230,13 @@ void TBaseForm::FormCreate()
         setBoardCaption(QStringLiteral("No File  ") + m_state.KitFileName);
     }
 
-    m_timerZast.start();
+    // TimerZast is armed when the window first shows (showEvent): a box shown from here runs a
+    // loop of its own, in which a timer armed now would fire before the splash exists.
     setWindowTitle(u' ' + m_state.KitFileName);
 
     MixerSetUp();
 
-    m_richEdit->setGeometry(bounds.left() + 25, 88, bounds.width() - 50, bounds.height() - 128);
+    m_richEdit->setGeometry(textPaneBounds(bounds));
     m_richEdit->hide();
 
     m_temaButtons[1]->setDown(true);
@@ -246,6 +261,15 @@ void TBaseForm::TimerZastTimer()
     m_timerZast.stop();
     if (m_zastForm)
         m_zastForm->exec();
+}
+
+void TBaseForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_splashArmed) {
+        m_splashArmed = true;
+        m_timerZast.start();
+    }
 }
 
 void TBaseForm::SpeedButtonHelpClick()

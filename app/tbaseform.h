@@ -29,17 +29,24 @@ class TZastForm;
  * The handlers are defined in the folder of the subsystem they belong to: start-up and shutdown
  * in app/, the board in kit/, playing in playback/.
  */
-class TBaseForm : public QWidget
+class TBaseForm final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /** Creating the window runs its creation handler, FormCreate, as its last step. */
+    /**
+     * Creating the window runs its creation handler, FormCreate, as its last step: every control
+     * exists by then, and no other window does.
+     */
     TBaseForm(BaseState &state, const Services &services, QWidget *parent = nullptr);
-    /** Destroying the window runs its destruction handler, FormDestroy, first. */
+    /** Destroying the window runs its destruction handler, FormDestroy, first, then destroys the
+     * windows made after it. */
     ~TBaseForm() override;
 
-    /** The windows created after this one, which its handlers show. */
+    /**
+     * The windows created after this one, which its handlers show. They are its children, and it
+     * owns them: it destroys them right after its destruction handler.
+     */
     void setOtherWindows(TAboutForm *about, TEditIniForm *editor, TZastForm *splash);
 
     platform::SpeedButton *SpeedButtonTema(int theme) const { return m_temaButtons.at(theme); }
@@ -114,6 +121,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    /** The first showing arms TimerZast: the splash comes once, after the main window is on screen. */
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -141,6 +150,7 @@ private:
     std::array<platform::SpeedButton *, 51> m_songButtons{};
     platform::RichTextEdit *m_richEdit = nullptr;
     QTimer m_timerZast;
+    bool m_splashArmed = false;
     QTimer m_timerPlay;
     QTimer m_timerMp3rpt;
     QTimer m_timerFader;

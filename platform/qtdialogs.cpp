@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -87,24 +88,24 @@ std::optional<QString> QtDialogs::openPicture(const FileDialogOptions &options)
 std::optional<QString> QtDialogs::runFileDialog(const FileDialogOptions &options, bool withPreview)
 {
     QFileDialog dialog(activeParent());
-    dialog.setOption(QFileDialog::DontUseNativeDialog, withPreview);
-    // Windows' open dialog accepts a typed name of a file that does not exist.
+    // Qt's own dialog on every desktop: in open mode the GTK and portal dialogs of other platform
+    // themes refuse a typed name of a file that does not exist, which Windows' open dialog accepts.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(qtFilters(options.filter));
 
-    QString folder = options.initialFolder.isEmpty() ? QString() : m_paths.toHost(options.initialFolder);
-    QString preset;
-    if (!options.fileName.isEmpty()) {
-        const QString presetHost = m_paths.toHost(options.fileName);
-        if (folder.isEmpty() || !QDir(folder).exists())
-            folder = QFileInfo(presetHost).absolutePath();
-        preset = QFileInfo(presetHost).fileName();
+    const FileDialogStart start = startOf(options, m_paths);
+    if (!start.folder.isEmpty())
+        dialog.setDirectory(m_paths.toHost(start.folder));
+    if (!start.fileName.isEmpty()) {
+        if (WinPath::folder(start.fileName).isEmpty()) {
+            dialog.selectFile(dialog.directory().filePath(start.fileName));
+        } else if (auto *nameEdit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            // A whole path goes into the name box as it is; selecting it would open its missing folder.
+            nameEdit->setText(m_paths.toHost(start.fileName));
+        }
     }
-    if (!folder.isEmpty() && QDir(folder).exists())
-        dialog.setDirectory(folder);
-    if (!preset.isEmpty())
-        dialog.selectFile(preset);
 
     QLabel *preview = nullptr;
     if (withPreview) {

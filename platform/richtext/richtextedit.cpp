@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace platform {
 
 RichTextEdit::RichTextEdit(const WinPath &paths, QWidget *parent)
@@ -49,6 +51,18 @@ void RichTextEdit::loadBytes(QByteArrayView bytes)
 int RichTextEdit::textLength() const
 {
     return document()->characterCount() - 1;
+}
+
+void RichTextEdit::setFlatFrame(int bevelWidth, int borderWidth)
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setForegroundRole(QPalette::Dark);
+    // The band between the line and the text is the pane's own, not the window's behind it.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    const int band = std::max(0, bevelWidth + borderWidth - 1);
+    setViewportMargins(band, band, band, band);
 }
 
 void RichTextEdit::setCaretPosition(int position)

@@ -35,6 +35,13 @@ public:
     /** The number of characters; each paragraph end counts as one. */
     int textLength() const;
 
+    /**
+     * A flat frame, as a Windows control with a flat bevel has: a one-pixel line in the shadow
+     * colour, then the pane's own colour, so that the text begins `bevelWidth + borderWidth`
+     * pixels inside the pane's edge. No sunken 3-D edge.
+     */
+    void setFlatFrame(int bevelWidth, int borderWidth);
+
     /** Moves the caret there (clamped to the text) and scrolls it into view. */
     void setCaretPosition(int position);
 

@@ -130,7 +130,7 @@ void TestSettings::settingsThatCannotBeWrittenEndTheHandler()
     f.dialogs.expectError();
     f.start();
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Unable to write to pelcor.ini")});
-    QVERIFY(!f.base().TimerZast().isActive()); // the later steps of start-up did not run
+    QCOMPARE(f.base().windowTitle(), QString()); // the later steps of start-up did not run
     QVERIFY(!f.state.MixerReady);
 
     f.dialogs.expectError();

@@ -34,6 +34,7 @@ private slots:
     void opensAKitChosenInTheDialog();
     void cancelledKitDialogChangesNothing();
     void kitNameThatDoesNotExistGivesDefaults();
+    void kitDialogReopensWhereTheLastKitLies();
     void shortensKitNames_data();
     void shortensKitNames();
     void debugButtonOnlyReleasesTheSongButton();
@@ -206,6 +207,39 @@ void TestBoard::kitNameThatDoesNotExistGivesDefaults()
     QCOMPARE(form.SpeedButtonTema(1)->text(), QStringLiteral("Artist-1"));
     QCOMPARE(form.SpeedButtonSong(1)->text(), QStringLiteral("Song-1"));
     QVERIFY(!fixture.drive.paths().fileExists(QStringLiteral("C:\\KARVEL\\TEMES\\A.qbk")));
+}
+
+void TestBoard::kitDialogReopensWhereTheLastKitLies()
+{
+    // After a kit outside TEMES the dialog opens in that kit's folder with it selected, never a namesake in TEMES.
+    ProgramFixture fixture;
+    fixture.writeKit(twoThemes);
+    fixture.writeKit(twoThemes, QStringLiteral("C:\\Concerts\\Live.qbk"));
+    fixture.start();
+    platform::SpeedButton *kits = fixture.find<platform::SpeedButton>("SpeedButtonFileIniOpen");
+    const auto asked = [&] {
+        return platform::Dialogs::startOf(fixture.dialogs.shown().constLast().options, fixture.drive.paths());
+    };
+
+    fixture.dialogs.answerFile(QStringLiteral("C:\\Concerts\\Live.qbk"));
+    click(kits);
+    QCOMPARE(asked().folder, QStringLiteral("C:\\KARVEL\\TEMES"));
+    QCOMPARE(asked().fileName, QStringLiteral("First.qbk"));
+
+    fixture.dialogs.answerFile(std::nullopt);
+    click(kits);
+    QCOMPARE(fixture.dialogs.shown().constLast().options.fileName, QStringLiteral("C:\\Concerts\\Live.qbk"));
+    QCOMPARE(asked().folder, QStringLiteral("C:\\Concerts"));
+    QCOMPARE(asked().fileName, QStringLiteral("Live.qbk"));
+    QCOMPARE(fixture.state.KitFileName, QStringLiteral("C:\\Concerts\\Live.qbk"));
+
+    // A typed name that does not exist is offered again as it was typed, in its own folder.
+    fixture.dialogs.answerFile(QStringLiteral("C:\\Concerts\\New.qbk"));
+    click(kits);
+    fixture.dialogs.answerFile(std::nullopt);
+    click(kits);
+    QCOMPARE(asked().folder, QStringLiteral("C:\\Concerts"));
+    QCOMPARE(asked().fileName, QStringLiteral("New.qbk"));
 }
 
 void TestBoard::shortensKitNames_data()

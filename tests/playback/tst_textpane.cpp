@@ -37,6 +37,7 @@ class TestTextPane : public QObject
 
 private slots:
     void songAndTextButtonsSwitchTheView();
+    void paneHasAFlatFrame();
     void opensAnRtfFileDirectly();
     void typedTextIsLostAtTheNextLoad();
     void missingTypedTextNameShowsTheError();
@@ -62,6 +63,24 @@ void TestTextPane::songAndTextButtonsSwitchTheView()
     QVERIFY(!f.button("SpeedButtonToText")->isDown());
     QTest::mouseClick(f.button("SpeedButtonToSong"), Qt::LeftButton);
     QVERIFY(f.button("SpeedButtonToSong")->isDown());
+}
+
+void TestTextPane::paneHasAFlatFrame()
+{
+    // A flat frame: a one-pixel line, then the pane's cream up to the text 4 pixels in; no sunken edge.
+    Pane f;
+    platform::RichTextEdit *pane = f.form().RichEdit();
+    QCOMPARE(pane->frameShape(), QFrame::Box);
+    QCOMPARE(pane->frameShadow(), QFrame::Plain);
+    QCOMPARE(pane->lineWidth(), 1);
+    QCOMPARE(pane->viewport()->geometry().topLeft(), QPoint(4, 4));
+    const QImage picture = pane->grab().toImage();
+    const int middle = picture.height() / 2;
+    const QRgb line = pane->palette().color(QPalette::Dark).rgb();
+    QCOMPARE(picture.pixel(0, middle), line);
+    QCOMPARE(picture.pixel(middle, 0), line);
+    for (int x = 1; x < 4; ++x)
+        QCOMPARE(picture.pixel(x, middle), QColor(0xFF, 0xFB, 0xF0).rgb());
 }
 
 void TestTextPane::opensAnRtfFileDirectly()

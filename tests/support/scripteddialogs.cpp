@@ -27,6 +27,8 @@ MessageAnswer ScriptedDialogs::message(platform::MessageKind kind, const QString
                                        platform::MessageButtons buttons)
 {
     m_shown.append({Kind::Message, kind, buttons, text, {}});
+    if (m_whileBoxShown)
+        m_whileBoxShown();
     const auto answer = take(Kind::Message, QStringLiteral("message \"%1\"").arg(text));
     if (!answer)
         return buttons == platform::MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
@@ -50,6 +52,8 @@ std::optional<QString> ScriptedDialogs::openPicture(const platform::FileDialogOp
 void ScriptedDialogs::showError(const QString &text)
 {
     m_shown.append({Kind::Error, platform::MessageKind::Error, platform::MessageButtons::Ok, text, {}});
+    if (m_whileBoxShown)
+        m_whileBoxShown();
     take(Kind::Error, QStringLiteral("error box \"%1\"").arg(text));
 }
 

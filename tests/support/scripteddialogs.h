@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 /**
@@ -31,6 +32,11 @@ public:
     void answerFile(const std::optional<QString> &windowsPath);
     /** The next standard error box is expected (it needs no answer). */
     void expectError();
+    /**
+     * Runs `action` while each message or error box is up, where a real box's own event loop
+     * would run the timers that are due.
+     */
+    void whileBoxShown(std::function<void()> action) { m_whileBoxShown = std::move(action); }
 
     platform::MessageAnswer message(platform::MessageKind kind, const QString &text,
                                     platform::MessageButtons buttons) override;
@@ -56,4 +62,5 @@ private:
 
     QList<Answer> m_script;
     QList<Shown> m_shown;
+    std::function<void()> m_whileBoxShown;
 };
