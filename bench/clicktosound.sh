@@ -37,6 +37,8 @@
 #   CLICKTOSOUND_SERVERS (default "pulseaudio pipewire") and CLICKTOSOUND_LOADS (default
 #   "idle loaded") choose the conditions.
 set -euo pipefail
+# The servers run as on a desktop: PulseAudio with real-time threads (scripts/sound-server.sh).
+export KARVEL_SERVER_REALTIME=${KARVEL_SERVER_REALTIME:-1}
 rounds=${2:-${CLICKTOSOUND_ROUNDS:-100}}
 if [ -z "${KARVEL_CLICK_SERVER:-}" ]; then
   here=$(cd "$(dirname "$0")" && pwd)

@@ -13,6 +13,10 @@
 #   scripts/sound-server.sh env <folder>
 #       prints the environment a client needs, as `export NAME=value` lines
 #
+# KARVEL_SERVER_REALTIME=1 runs PulseAudio as a desktop runs it, with real-time scheduling for its
+# threads (where the system allows it); the tests leave it off, so a server that hangs or spins
+# never takes a core from the test that watches it.
+#
 # A start into a folder whose server was stopped brings the server back at the same address,
 # as a desktop's server restarted by its user.
 set -euo pipefail
@@ -78,9 +82,11 @@ answers_as() { pactl info 2>/dev/null | grep -q "^Server Name: $1"; }
 has_sink() { pactl list short sinks 2>/dev/null | grep -q "[[:space:]]$sink[[:space:]]"; }
 
 start_pulseaudio() {
+  local priority="--realtime=no --high-priority=no"
+  [ "${KARVEL_SERVER_REALTIME:-0}" = 1 ] && priority="--realtime=yes --high-priority=yes"
   # -n: no default.pa, so nothing but these two modules (no hardware, no D-Bus, no X11).
   spawn pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-    --system=no --realtime=no --high-priority=no --log-level=error \
+    --system=no $priority --log-level=error \
     --load="module-native-protocol-unix socket=$folder/pulse/native auth-anonymous=1 auth-cookie=$folder/cookie" \
     --load="module-null-sink sink_name=$sink rate=48000 channels=2 sink_properties=device.description=Karvel_null_output"
   local deadline=$((SECONDS + startup_deadline_s))

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -44,8 +46,29 @@ qint64 nowNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+/**
+ * Lets the stream's thread run before ordinary work when the system allows it: on a loaded
+ * machine a time-shared callback thread waits its turn behind busy processes for several
+ * milliseconds, which a click then hears. Round-robin at a low real-time priority, below the
+ * sound server's own threads, so the server always runs first; where real-time scheduling is not
+ * allowed, SDL's highest priority (a nice value, or RealtimeKit).
+ */
+void raiseThisThread()
+{
+    thread_local bool raised = false;
+    if (raised)
+        return;
+    raised = true;
+    sched_param param{};
+    param.sched_priority = 4;
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0)
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+}
+
 void fillFromSdl(void *stream, Uint8 *out, int bytes)
 {
+    // Once per thread: a system call on the first buffer, nothing after it.
+    raiseThisThread();
     auto *self = static_cast<AudioDevice::Stream *>(stream);
     self->device->fill(*self, reinterpret_cast<float *>(out), bytes / int(2 * sizeof(float)));
 }
