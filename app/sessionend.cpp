@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
-
 #include <cstdio>
 
 SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
@@ -15,8 +14,9 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
     connect(&m_signals, &platform::TerminationSignals::received, this, [this] { end(); });
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // Direct: the session manager waits for the answer within this call.
-        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { commitData(); },
-                Qt::DirectConnection);
+        connect(
+            application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &) { commitData(); }, Qt::DirectConnection);
     }
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -32,7 +32,8 @@ void SessionEnd::end()
     if (m_ended)
         return;
     m_ended = true;
-    // Leaves the main loop and every modal window's loop; nothing when the main loop does not run yet.
+    // Leaves the main loop and every modal window's loop; nothing when the main loop does not run
+    // yet.
     QCoreApplication::exit(0);
     // Start-up may be inside a box of its own, before the main loop runs.
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -89,6 +90,7 @@ void SessionEnd::dismiss(QDialog *dialog)
 
 void SessionEnd::report(const QString &text)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 text.toLocal8Bit().constData());
     std::fflush(stderr);
 }

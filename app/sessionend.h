@@ -3,7 +3,6 @@
 #include "platform/terminationsignals.h"
 
 #include <QObject>
-
 #include <functional>
 
 class QDialog;

@@ -1,7 +1,6 @@
 #include "platform/terminationsignals.h"
 
 #include <QSocketNotifier>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>

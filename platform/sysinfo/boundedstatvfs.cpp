@@ -1,7 +1,6 @@
 #include "platform/sysinfo/boundedstatvfs.h"
 
 #include <QFile>
-
 #include <condition_variable>
 #include <system_error>
 #include <thread>
@@ -22,8 +21,7 @@ struct BoundedStatvfs::Pending
 
 BoundedStatvfs::BoundedStatvfs(std::chrono::milliseconds limit, Query query)
     : m_limit(limit), m_query(std::move(query))
-{
-}
+{}
 
 std::optional<struct statvfs> BoundedStatvfs::operator()(const QString &hostFolder)
 {

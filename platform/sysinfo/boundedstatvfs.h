@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -29,9 +28,11 @@ public:
 
     static constexpr std::chrono::milliseconds DefaultLimit{200};
 
-    explicit BoundedStatvfs(std::chrono::milliseconds limit = DefaultLimit, Query query = ::statvfs);
+    explicit BoundedStatvfs(std::chrono::milliseconds limit = DefaultLimit,
+                            Query query = ::statvfs);
 
-    /** The figures of the file system holding a host folder; nothing on failure or past the limit. */
+    /** The figures of the file system holding a host folder; nothing on failure or past the limit.
+     */
     std::optional<struct statvfs> operator()(const QString &hostFolder);
 
 private:

@@ -87,8 +87,7 @@ class HostSystemInfo : public SystemInfo
 public:
     HostSystemInfo(const WinPath &paths, std::unique_ptr<hostinfo::BoundedStatvfs> disks)
         : m_paths(paths), m_disks(std::move(disks))
-    {
-    }
+    {}
 
     MemoryStatus memoryStatus() const override
     {

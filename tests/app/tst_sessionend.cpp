@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +15,8 @@ namespace {
 
 const QString settingsPath = QStringLiteral("C:\\WINDOWS\\pelcor.ini");
 
-// Runs the main loop as the program does; a loop that nothing ends fails the test instead of hanging.
+// Runs the main loop as the program does; a loop that nothing ends fails the test instead of
+// hanging.
 int runMainLoop()
 {
     QTimer watchdog;
@@ -118,7 +118,8 @@ void TestSessionEnd::sessionManagerQuitLeavesModalWindows()
     f.start();
     f.find<QScrollBar>("ScrollBarBlue")->setValue(77);
     bool editorWasOpen = false;
-    QTimer::singleShot(0, &f.base(), [&] { f.base().SpeedButtonSongMouseDown(1, Qt::RightButton); });
+    QTimer::singleShot(0, &f.base(),
+                       [&] { f.base().SpeedButtonSongMouseDown(1, Qt::RightButton); });
     QTimer::singleShot(0, &f.base(), [&] {
         editorWasOpen = f.program->EditIniForm.isVisible();
         QEvent quit(QEvent::Quit);
@@ -128,7 +129,9 @@ void TestSessionEnd::sessionManagerQuitLeavesModalWindows()
     QVERIFY(editorWasOpen);
     QVERIFY(!session.ended());
     f.program.reset();
-    QCOMPARE(platform::IniFile(f.profiles, QStringLiteral("pelcor.ini")).readInteger(u"COLORS", u"Blue", -1), 77);
+    QCOMPARE(platform::IniFile(f.profiles, QStringLiteral("pelcor.ini"))
+                 .readInteger(u"COLORS", u"Blue", -1),
+             77);
 }
 
 void TestSessionEnd::commitRequestWritesTheSettingsWithoutABox()
@@ -141,7 +144,9 @@ void TestSessionEnd::commitRequestWritesTheSettingsWithoutABox()
     session.setCommitData([&] { f.base().WriteSettings(); });
     f.find<QScrollBar>("ScrollBarGreen")->setValue(99);
     session.commitData();
-    QCOMPARE(platform::IniFile(f.profiles, QStringLiteral("pelcor.ini")).readInteger(u"COLORS", u"Green", -1), 99);
+    QCOMPARE(platform::IniFile(f.profiles, QStringLiteral("pelcor.ini"))
+                 .readInteger(u"COLORS", u"Green", -1),
+             99);
     QVERIFY(!session.ended());
     QCOMPARE(f.mixer.closeCount(), 0);
 
@@ -151,7 +156,9 @@ void TestSessionEnd::commitRequestWritesTheSettingsWithoutABox()
     session.commitData();
     ::chmod(folder.constData(), 0755);
     QVERIFY(f.dialogs.shown().isEmpty());
-    QCOMPARE(platform::IniFile(f.profiles, QStringLiteral("pelcor.ini")).readInteger(u"COLORS", u"Green", -1), 99);
+    QCOMPARE(platform::IniFile(f.profiles, QStringLiteral("pelcor.ini"))
+                 .readInteger(u"COLORS", u"Green", -1),
+             99);
     session.setCommitData({});
 }
 

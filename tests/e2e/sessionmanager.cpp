@@ -12,7 +12,6 @@
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,23 +33,33 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-Bool anyLocalHost(char *) { return True; }
+Bool anyLocalHost(char *)
+{
+    return True;
+}
 
 Status registerClient(SmsConn connection, SmPointer, char *previousId)
 {
     std::free(previousId);
     char *id = SmsGenerateClientID(connection);
-    const Status status = SmsRegisterClientReply(connection, id ? id : const_cast<char *>("karvel-e2e"));
+    const Status status =
+        SmsRegisterClientReply(connection, id ? id : const_cast<char *>("karvel-e2e"));
     std::free(id);
     // A new client is asked for its state at once, as the protocol says.
     SmsSaveYourself(connection, SmSaveLocal, False, SmInteractStyleNone, False);
     return status;
 }
 
-void interactRequest(SmsConn connection, SmPointer, int) { SmsInteract(connection); }
+void interactRequest(SmsConn connection, SmPointer, int)
+{
+    SmsInteract(connection);
+}
 void interactDone(SmsConn, SmPointer, Bool) {}
 void saveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
-void saveYourselfPhase2Request(SmsConn connection, SmPointer) { SmsSaveYourselfPhase2(connection); }
+void saveYourselfPhase2Request(SmsConn connection, SmPointer)
+{
+    SmsSaveYourselfPhase2(connection);
+}
 
 void saveYourselfDone(SmsConn connection, SmPointer, Bool success)
 {
@@ -89,15 +98,19 @@ void deleteProperties(SmsConn, SmPointer, int count, char **names)
     std::free(names);
 }
 
-void getProperties(SmsConn connection, SmPointer) { SmsReturnProperties(connection, 0, nullptr); }
+void getProperties(SmsConn connection, SmPointer)
+{
+    SmsReturnProperties(connection, 0, nullptr);
+}
 
-Status newClient(SmsConn connection, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **)
+Status newClient(SmsConn connection, SmPointer, unsigned long *mask, SmsCallbacks *callbacks,
+                 char **)
 {
     client = connection;
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
-            SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
-            SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
-            SmsGetPropertiesProcMask;
+            SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask |
+            SmsSaveYourselfDoneProcMask | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask |
+            SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
     callbacks->register_client.callback = registerClient;
     callbacks->interact_request.callback = interactRequest;
     callbacks->interact_done.callback = interactDone;
@@ -124,8 +137,8 @@ int main()
     IceListenObj *listeners = nullptr;
     // A name, not a number, as its port: the local sockets take it, network transports cannot.
     const std::string port = "karvel-e2e-" + std::to_string(::getpid());
-    if (!IceListenForWellKnownConnections(const_cast<char *>(port.c_str()), &count, &listeners, sizeof error,
-                                          error)) {
+    if (!IceListenForWellKnownConnections(const_cast<char *>(port.c_str()), &count, &listeners,
+                                          sizeof error, error)) {
         std::fprintf(stderr, "e2e_sessionmanager: %s\n", error);
         return 1;
     }
@@ -173,8 +186,10 @@ int main()
             else
                 IceCloseConnection(connection);
         }
-        if (clientIce && fds.back().fd == IceConnectionNumber(clientIce) && (fds.back().revents & (POLLIN | POLLHUP))) {
-            if (IceProcessMessages(clientIce, nullptr, nullptr) != IceProcessMessagesSuccess && !closed) {
+        if (clientIce && fds.back().fd == IceConnectionNumber(clientIce) &&
+            (fds.back().revents & (POLLIN | POLLHUP))) {
+            if (IceProcessMessages(clientIce, nullptr, nullptr) != IceProcessMessagesSuccess &&
+                !closed) {
                 closed = true;
                 clientIce = nullptr;
                 client = nullptr;
@@ -188,7 +203,8 @@ int main()
                 continue;
             }
             pending.append(buffer, size_t(n));
-            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;
+                 pending.erase(0, end + 1)) {
                 const std::string command = pending.substr(0, end);
                 if (!client)
                     continue;

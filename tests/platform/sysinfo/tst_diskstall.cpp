@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -39,14 +38,17 @@ public:
         }
         m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (m_fd < 0) {
-            m_reason = QStringLiteral("/dev/fuse: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            m_reason =
+                QStringLiteral("/dev/fuse: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
-        const QByteArray options = "fd=" + QByteArray::number(m_fd) + ",rootmode=40000,user_id=" +
-                                   QByteArray::number(::getuid()) + ",group_id=" + QByteArray::number(::getgid());
-        if (::mount("karvel-stalled", QFile::encodeName(m_dir.path()).constData(), "fuse", MS_NOSUID | MS_NODEV,
-                    options.constData()) != 0) {
-            m_reason = QStringLiteral("mounting a FUSE folder: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const QByteArray options = "fd=" + QByteArray::number(m_fd) +
+                                   ",rootmode=40000,user_id=" + QByteArray::number(::getuid()) +
+                                   ",group_id=" + QByteArray::number(::getgid());
+        if (::mount("karvel-stalled", QFile::encodeName(m_dir.path()).constData(), "fuse",
+                    MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+            m_reason = QStringLiteral("mounting a FUSE folder: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
         m_mounted = true;
@@ -93,16 +95,17 @@ void TestDiskStall::queryPastItsLimitFails()
     QCOMPARE(::pipe2(gate, O_CLOEXEC), 0); // never closed: the last stuck query waits until exit
     const int readEnd = gate[0];
     const auto calls = std::make_shared<std::atomic<int>>(0);
-    hostinfo::BoundedStatvfs statvfs(50ms, [calls, readEnd](const char *path, struct statvfs *figures) {
-        ++*calls;
-        if (std::string_view(path).starts_with("/net/")) {
-            char byte = 0;
-            if (::read(readEnd, &byte, 1) != 1)
-                return -1;
-            return ::statvfs("/", figures);
-        }
-        return ::statvfs(path, figures);
-    });
+    hostinfo::BoundedStatvfs statvfs(50ms,
+                                     [calls, readEnd](const char *path, struct statvfs *figures) {
+                                         ++*calls;
+                                         if (std::string_view(path).starts_with("/net/")) {
+                                             char byte = 0;
+                                             if (::read(readEnd, &byte, 1) != 1)
+                                                 return -1;
+                                             return ::statvfs("/", figures);
+                                         }
+                                         return ::statvfs(path, figures);
+                                     });
 
     QElapsedTimer clock;
     clock.start();

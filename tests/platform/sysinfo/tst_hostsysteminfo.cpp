@@ -239,7 +239,8 @@ void TestHostSystemInfo::measuresAnExistingFolderAndFailsOnAMissingOne()
     QVERIFY(space.freeBytes >= 0);
     QVERIFY(space.freeBytes <= space.totalBytes);
     QVERIFY(hostinfo::serialOf(statvfs(folder.path())).has_value());
-    QCOMPARE(hostinfo::serialOf(statvfs(folder.path())), hostinfo::serialOf(statvfs(folder.path())));
+    QCOMPARE(hostinfo::serialOf(statvfs(folder.path())),
+             hostinfo::serialOf(statvfs(folder.path())));
 
     const QString missing = folder.filePath(QStringLiteral("no such folder"));
     QCOMPARE(hostinfo::diskSpaceOf(statvfs(missing)).totalBytes, -1);
