@@ -1,6 +1,7 @@
 #include "app/firstrun.h"
 #include "app/fonts.h"
 #include "app/program.h"
+#include "app/sessionend.h"
 #include "platform/errorboundary.h"
 #include "platform/inifile.h"
 #include "platform/media/audioplayer.h"
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvel"));
     installFontSubstitutes();
+    // From here on a logout, a shutdown or SIGTERM/SIGHUP/SIGINT ends the program as closing its
+    // window does, also while start-up or a modal window is under way.
+    SessionEnd session;
 
     int status = 0;
     {
@@ -44,9 +48,16 @@ int main(int argc, char **argv)
 
         BaseState state;
         Program program(state, services);
-        program.BaseForm.showMaximized();
-        status = application.exec();
+        session.setCommitData([&program] { program.BaseForm.WriteSettings(); });
+        if (!session.ended()) {
+            program.BaseForm.showMaximized();
+            status = application.exec();
+        }
+        session.setCommitData({});
     }
+    // An error box of the shutdown that nobody saw (its text went to the standard error stream).
+    if (session.errorUnseen())
+        status = 1;
     // The program's own shutdown work is done. A sound server that hangs keeps the output's
     // threads inside its library; running the static destructors (Qt's, the libraries') under
     // them could crash or hang the exit, so the process then ends here without them.

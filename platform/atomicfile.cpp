@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -60,6 +64,96 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// The names of a file's extended attributes; nothing when the file system keeps none.
+bool attributeNames(const QByteArray &path, std::vector<QByteArray> &names)
+{
+    names.clear();
+    std::vector<char> buffer;
+    for (;;) {
+        const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        buffer.resize(size_t(size));
+        const ssize_t got = size > 0 ? ::listxattr(path.constData(), buffer.data(), buffer.size()) : 0;
+        if (got >= 0) {
+            buffer.resize(size_t(got));
+            break;
+        }
+        if (errno != ERANGE) // the list grew in between: ask again
+            return false;
+    }
+    for (size_t begin = 0; begin < buffer.size();) {
+        const size_t end = std::find(buffer.begin() + qsizetype(begin), buffer.end(), '\0') - buffer.begin();
+        if (end > begin)
+            names.emplace_back(buffer.data() + begin, qsizetype(end - begin));
+        begin = end + 1;
+    }
+    return true;
+}
+
+bool attributeValue(const QByteArray &path, const QByteArray &name, QByteArray &value)
+{
+    for (;;) {
+        const ssize_t size = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(size);
+        const ssize_t got = size > 0 ? ::getxattr(path.constData(), name.constData(), value.data(), size_t(size)) : 0;
+        if (got >= 0) {
+            value.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The old file's extended attributes, its access control list among them, set on the new one,
+// and an access control list the new file inherited from its folder taken off when the old file
+// had none. An attribute the system keeps for itself (security.*, such as a security label) is
+// left as the system gives it when it cannot be copied; any other failure refuses the write, as
+// access to the kit would change.
+int copyAttributes(const QByteArray &oldPath, int fd)
+{
+    static const QByteArray accessAcl = QByteArrayLiteral("system.posix_acl_access");
+    std::vector<QByteArray> names;
+    if (!attributeNames(oldPath, names))
+        return errno;
+    if (std::find(names.begin(), names.end(), accessAcl) == names.end() &&
+        ::fremovexattr(fd, accessAcl.constData()) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    QByteArray value;
+    for (const QByteArray &name : names) {
+        if (!attributeValue(oldPath, name, value)) {
+            if (errno == ENODATA) // removed since it was listed
+                continue;
+            return errno;
+        }
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0 &&
+            !name.startsWith("security."))
+            return errno;
+    }
+    return 0;
+}
+
+// The old file's owner and group on the new one, as far as this user may set them: root keeps
+// both; another user keeps the group when it is one of the user's, and the file becomes the user's.
+int keepOwner(int fd, const struct stat &old)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return errno;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return 0;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return 0;
+    if (errno != EPERM)
+        return errno;
+    if (now.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM)
+        return errno;
+    return 0;
+}
+
 } // namespace
 
 QString writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
@@ -94,6 +188,11 @@ QString writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
     };
     if (!writeAll(fd, bytes))
         return fail(errno);
+    // Owner first: a change of owner clears the set-id bits that the mode then puts back.
+    if (exists) {
+        if (const int error = keepOwner(fd, old))
+            return fail(error);
+    }
     const mode_t mode = exists ? (old.st_mode & 07777) : [] {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -101,10 +200,10 @@ QString writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
     }();
     if (::fchmod(fd, mode) != 0)
         return fail(errno);
-    if (exists && ::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0)) {
-        // Root editing a user's kit must not leave it owned by root.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            return fail(errno);
+    // The access control list after the mode: setting it sets the group bits of the mode.
+    if (exists) {
+        if (const int error = copyAttributes(target, fd))
+            return fail(error);
     }
     if (::fsync(fd) != 0)
         return fail(errno);

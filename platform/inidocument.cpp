@@ -193,7 +193,11 @@ void IniDocument::setValue(QStringView sectionName, QStringView keyName, QString
     QString safeValue = value.toString();
     safeValue.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
 
-    // Encode first: a value the code page cannot hold converts the text, and the index with it.
+    // A name or value the code page cannot hold converts the text, and the index with it, before
+    // any of the three is encoded: all of them are then written in UTF-8.
+    if (m_encoding == IniEncoding::Ansi &&
+        !(m_ansi.encode(safeValue) && m_ansi.encode(key) && m_ansi.encode(section)))
+        convertToUtf8();
     const QByteArray valueBytes = encode(safeValue);
     const QByteArray keyBytes = encode(key);
     const QByteArray sectionBytes = encode(section);

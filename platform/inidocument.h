@@ -44,8 +44,8 @@ public:
 
     /**
      * Writes a key: an existing key's line is rewritten, a new key goes after the last key of its
-     * section, a new section is appended. New lines end in CRLF. A value that the ANSI code page
-     * cannot hold turns the whole file into UTF-8, so no character is lost. Line breaks in a
+     * section, a new section is appended. New lines end in CRLF. A value, key or section name that the
+     * ANSI code page cannot hold turns the whole file into UTF-8, so no character is lost. Line breaks in a
      * value would break the file; they are written as blanks.
      */
     void setValue(QStringView section, QStringView key, QStringView value);

@@ -22,6 +22,10 @@ packages=(
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
   # tests: MPEG audio files made as users have them (encoders, reference decoder)
   lame twolame mpg123 sox
+  # tests: access control lists and extended attributes a written kit keeps
+  acl attr
+  # tests: a session manager of our own that logs the program out (XSMP)
+  libsm-dev libice-dev
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

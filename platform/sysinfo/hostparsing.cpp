@@ -166,30 +166,24 @@ quint32 foldFileSystemId(quint64 id)
     return quint32(id) ^ quint32(id >> 32);
 }
 
-DiskSpace folderSpace(const QString &hostFolder)
+DiskSpace diskSpaceOf(const std::optional<struct statvfs> &figures)
 {
-    struct statvfs info
-    {
-    };
-    if (hostFolder.isEmpty() || statvfs(QFile::encodeName(hostFolder).constData(), &info) != 0)
+    if (!figures)
         return {};
     // Sizes beyond what a signed 64-bit count holds cannot occur on a real disk; cap them anyway.
     const auto bytes = [&](quint64 blocks) {
-        const quint64 unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+        const quint64 unit = figures->f_frsize ? figures->f_frsize : figures->f_bsize;
         const quint64 limit = quint64(std::numeric_limits<qint64>::max());
         return unit && blocks > limit / unit ? qint64(limit) : qint64(blocks * unit);
     };
-    return DiskSpace{bytes(info.f_blocks), bytes(info.f_bavail)};
+    return DiskSpace{bytes(figures->f_blocks), bytes(figures->f_bavail)};
 }
 
-std::optional<quint32> folderSerial(const QString &hostFolder)
+std::optional<quint32> serialOf(const std::optional<struct statvfs> &figures)
 {
-    struct statvfs info
-    {
-    };
-    if (hostFolder.isEmpty() || statvfs(QFile::encodeName(hostFolder).constData(), &info) != 0)
+    if (!figures)
         return std::nullopt;
-    return foldFileSystemId(quint64(info.f_fsid));
+    return foldFileSystemId(quint64(figures->f_fsid));
 }
 
 } // namespace platform::hostinfo

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <sys/statvfs.h>
 
 /** How the host system information is read from the host's files: pure, so tests feed text. */
 namespace platform::hostinfo {
@@ -54,11 +55,10 @@ std::optional<QString> productId(const QByteArray &machineId);
 /** A 64-bit file system id folded to the 32 bits of a volume serial number. */
 quint32 foldFileSystemId(quint64 id);
 
-/** statvfs of a host folder: the total bytes and the bytes free to this user; -1 each on failure.
- */
-DiskSpace folderSpace(const QString &hostFolder);
+/** The total bytes and the bytes free to this user of statvfs figures; -1 each without them. */
+DiskSpace diskSpaceOf(const std::optional<struct statvfs> &figures);
 
-/** The serial number of the file system holding a host folder, or nothing on failure. */
-std::optional<quint32> folderSerial(const QString &hostFolder);
+/** The serial number of the file system statvfs figures describe, or nothing without them. */
+std::optional<quint32> serialOf(const std::optional<struct statvfs> &figures);
 
 } // namespace platform::hostinfo

@@ -1,3 +1,4 @@
+#include "platform/sysinfo/boundedstatvfs.h"
 #include "platform/sysinfo/hostparsing.h"
 #include "platform/sysinfo/systeminfo.h"
 #include "platform/winpath.h"
@@ -84,7 +85,9 @@ std::optional<QString> accountOwner()
 class HostSystemInfo : public SystemInfo
 {
 public:
-    explicit HostSystemInfo(const WinPath &paths) : m_paths(paths) {}
+    HostSystemInfo(const WinPath &paths, std::unique_ptr<hostinfo::BoundedStatvfs> disks)
+        : m_paths(paths), m_disks(std::move(disks))
+    {}
 
     MemoryStatus memoryStatus() const override
     {
@@ -161,18 +164,18 @@ public:
     DiskSpace diskSpace(QChar drive) const override
     {
         const auto folder = m_paths.driveFolder(drive);
-        return folder ? hostinfo::folderSpace(*folder) : DiskSpace{};
+        return folder ? hostinfo::diskSpaceOf((*m_disks)(*folder)) : DiskSpace{};
     }
 
     std::optional<quint32> volumeSerial(QChar drive) const override
     {
         const auto folder = m_paths.driveFolder(drive);
-        return folder ? hostinfo::folderSerial(*folder) : std::nullopt;
+        return folder ? hostinfo::serialOf((*m_disks)(*folder)) : std::nullopt;
     }
 
     DiskSpace currentDriveSpace() const override
     {
-        return hostinfo::folderSpace(QDir::currentPath());
+        return hostinfo::diskSpaceOf((*m_disks)(QDir::currentPath()));
     }
 
     QString windowsDirectory() const override { return WinPath::windowsDirectory(); }
@@ -181,13 +184,21 @@ private:
     static hostinfo::CpuDescription cpu() { return hostinfo::parseCpuInfo(cpuInfoHead()); }
 
     const WinPath &m_paths;
+    // Disk queries have a time limit: a stalled network folder must not freeze the window.
+    const std::unique_ptr<hostinfo::BoundedStatvfs> m_disks;
 };
 
 } // namespace
 
 std::unique_ptr<SystemInfo> createHostSystemInfo(const WinPath &paths)
 {
-    return std::make_unique<HostSystemInfo>(paths);
+    return createHostSystemInfo(paths, std::make_unique<hostinfo::BoundedStatvfs>());
+}
+
+std::unique_ptr<SystemInfo> createHostSystemInfo(const WinPath &paths,
+                                                 std::unique_ptr<hostinfo::BoundedStatvfs> disks)
+{
+    return std::make_unique<HostSystemInfo>(paths, std::move(disks));
 }
 
 } // namespace platform

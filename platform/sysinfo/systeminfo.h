@@ -8,6 +8,9 @@
 namespace platform {
 
 class WinPath;
+namespace hostinfo {
+class BoundedStatvfs;
+}
 
 /** The four byte counts of a memory status query. */
 struct MemoryStatus
@@ -82,8 +85,13 @@ public:
 /**
  * The answers of this Linux host: sysinfo(2) and /proc/meminfo for memory, uname(2) and
  * /etc/os-release for the version, /proc/cpuinfo for the processor, the user's account for the
- * owner, statvfs(3) on the folders of the drive map for disks.
+ * owner, statvfs(3) on the folders of the drive map for disks. A disk query that takes longer than
+ * 200 ms (a network folder whose server has stalled) fails, as a drive that is not ready does.
  */
 std::unique_ptr<SystemInfo> createHostSystemInfo(const WinPath &paths);
+
+/** The same, with the disk queries made through `disks` (tests give them a stalled stand-in). */
+std::unique_ptr<SystemInfo> createHostSystemInfo(const WinPath &paths,
+                                                 std::unique_ptr<hostinfo::BoundedStatvfs> disks);
 
 } // namespace platform

@@ -3,9 +3,11 @@
 #include "support/tempdrive.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +28,41 @@ mode_t modeOf(const QString &host)
     struct stat st;
     ::stat(QFile::encodeName(host).constData(), &st);
     return st.st_mode & 07777;
+}
+
+// Runs a tool of the acl or attr package; false with the reason when it fails.
+bool run(const QStringList &command, QString *output = nullptr)
+{
+    QProcess process;
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return true;
+}
+
+// Everything a file has besides its bytes: owner, group, mode, access control list, attributes.
+QString describe(const QString &host)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(host).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    QString acl;
+    QString attributes;
+    run({QStringLiteral("getfacl"), QStringLiteral("-c"), QStringLiteral("-n"), host}, &acl);
+    run({QStringLiteral("getfattr"), QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"),
+         QStringLiteral("-e"), QStringLiteral("hex"), QStringLiteral("--absolute-names"), host},
+        &attributes);
+    attributes.remove(0, attributes.indexOf(u'\n') + 1); // the "# file:" line
+    return QStringLiteral("%1:%2 %3\n%4%5")
+        .arg(st.st_uid)
+        .arg(st.st_gid)
+        .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+        .arg(acl, attributes);
 }
 
 // Puts a file's change stamps far in the past, as for a kit made long ago.
@@ -51,6 +88,10 @@ private slots:
     void fullDiskLeavesTheFileAsItWas();
     void bareNameGoesToTheWindowsDirectory();
     void keepsPermissionsAndFollowsLinks();
+    void keepsWhatTheFileHadBesidesItsBytes_data();
+    void keepsWhatTheFileHadBesidesItsBytes();
+    void userKeepsTheGroupWhereItMay();
+    void hardLinkedKitIsReplacedUnderItsNameOnly();
     void seesChangesMadeByOtherPrograms();
     void doesNotParseAnUnchangedFileAgain();
 };
@@ -118,21 +159,34 @@ void TestIniWriting::editsFilesAsWindowsDoes()
 void TestIniWriting::keepsTheFileEncoding_data()
 {
     QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
     const QByteArray utf8Line = "t=" + pesnya.toUtf8() + "\r\n";
-    QTest::newRow("ansi stays ansi") << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\n") << pesnya
+    const QString nihon = QString::fromUtf8("日本");
+    const QString s = QStringLiteral("S");
+    const QString k = QStringLiteral("k");
+    QTest::newRow("ansi stays ansi") << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\n") << s << k << pesnya
                                      << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\nk=" + pesnya1251 + "\r\n");
-    QTest::newRow("utf-8 stays utf-8") << QByteArray("[S]\r\n" + utf8Line) << pesnya
+    QTest::newRow("utf-8 stays utf-8") << QByteArray("[S]\r\n" + utf8Line) << s << k << pesnya
                                        << QByteArray("[S]\r\n" + utf8Line + "k=" + pesnya.toUtf8() + "\r\n");
-    QTest::newRow("utf-8 bom stays") << QByteArray("\xEF\xBB\xBF[S]\r\n" + utf8Line) << QStringLiteral("x")
+    QTest::newRow("utf-8 bom stays") << QByteArray("\xEF\xBB\xBF[S]\r\n" + utf8Line) << s << k << QStringLiteral("x")
                                      << QByteArray("\xEF\xBB\xBF[S]\r\n" + utf8Line + "k=x\r\n");
     QTest::newRow("a character windows-1251 lacks turns the file into utf-8")
-        << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\n") << QString::fromUtf8("日本")
-        << QByteArray("[S]\r\n" + utf8Line + "k=" + QString::fromUtf8("日本").toUtf8() + "\r\n");
+        << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\n") << s << k << nihon
+        << QByteArray("[S]\r\n" + utf8Line + "k=" + nihon.toUtf8() + "\r\n");
+    // The value, which the code page holds, is written in UTF-8 like the name that converted the file.
+    QTest::newRow("a key name windows-1251 lacks")
+        << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\n") << s << nihon << pesnya
+        << QByteArray("[S]\r\n" + utf8Line + nihon.toUtf8() + "=" + pesnya.toUtf8() + "\r\n");
+    QTest::newRow("a section name windows-1251 lacks")
+        << QByteArray("[S]\r\nt=" + pesnya1251 + "\r\n") << nihon << pesnya << pesnya
+        << QByteArray("[S]\r\n" + utf8Line + "[" + nihon.toUtf8() + "]\r\n" + pesnya.toUtf8() + "=" +
+                      pesnya.toUtf8() + "\r\n");
     QTest::newRow("utf-16le stays utf-16le")
-        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"[S]\r\n"), 10) << pesnya
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"[S]\r\n"), 10) << s << k << pesnya
         << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"[S]\r\nk=Песня\r\n"), 28);
 }
 
@@ -140,14 +194,16 @@ void TestIniWriting::keepsTheFileEncoding()
 {
     // A file is written back in its own encoding, and no character is ever lost.
     QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
     TempDrive drive;
     drive.write(kitName, before);
     ProfileStore store(drive.paths());
-    IniFile(store, kitName).writeString(u"S", u"k", value);
+    IniFile(store, kitName).writeString(section, key, value);
     QCOMPARE(drive.read(kitName), after);
-    QCOMPARE(IniFile(store, kitName).readString(u"S", u"k", QString()), value);
+    QCOMPARE(IniFile(store, kitName).readString(section, key, QString()), value);
 }
 
 void TestIniWriting::writesIntegersInDecimal()
@@ -269,6 +325,136 @@ void TestIniWriting::keepsPermissionsAndFollowsLinks()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(drive.read(QStringLiteral("C:\\real\\Kit.qbk")), QByteArray("[S]\r\nk=2\r\n"));
     QCOMPARE(modeOf(target), mode_t(0640));
+}
+
+void TestIniWriting::keepsWhatTheFileHadBesidesItsBytes_data()
+{
+    // Commands run on the kit (%f) or its folder (%d) before the write; 65534 is nobody, nogroup.
+    QTest::addColumn<QList<QStringList>>("setUp");
+    QTest::addColumn<bool>("needsRoot");
+    const QString f = QStringLiteral("%f");
+    const QString d = QStringLiteral("%d");
+    const auto command = [](std::initializer_list<QString> words) { return QStringList(words); };
+    QTest::newRow("owner and group of another user")
+        << QList<QStringList>{command({QStringLiteral("chown"), QStringLiteral("65534:65534"), f})} << true;
+    QTest::newRow("access control list")
+        << QList<QStringList>{command({QStringLiteral("setfacl"), QStringLiteral("-m"),
+                                       QStringLiteral("u:65534:rw,g:65534:r,m::rw"), f})}
+        << false;
+    QTest::newRow("no list on the file, a default one on its folder")
+        << QList<QStringList>{command({QStringLiteral("setfacl"), QStringLiteral("-d"), QStringLiteral("-m"),
+                                       QStringLiteral("u:65534:rwx"), d})}
+        << false;
+    QTest::newRow("extended attributes")
+        << QList<QStringList>{command({QStringLiteral("setfattr"), QStringLiteral("-n"),
+                                       QStringLiteral("user.karvel.note"), QStringLiteral("-v"),
+                                       QStringLiteral("made for the stage"), f}),
+                              command({QStringLiteral("setfattr"), QStringLiteral("-n"),
+                                       QStringLiteral("user.karvel.empty"), f})}
+        << false;
+    QTest::newRow("all of them")
+        << QList<QStringList>{command({QStringLiteral("chown"), QStringLiteral("65534:65534"), f}),
+                              command({QStringLiteral("chmod"), QStringLiteral("0640"), f}),
+                              command({QStringLiteral("setfacl"), QStringLiteral("-m"), QStringLiteral("u:0:rw"), f}),
+                              command({QStringLiteral("setfattr"), QStringLiteral("-n"),
+                                       QStringLiteral("user.karvel.note"), QStringLiteral("-v"), QStringLiteral("x"),
+                                       f})}
+        << true;
+}
+
+void TestIniWriting::keepsWhatTheFileHadBesidesItsBytes()
+{
+    // A written kit keeps its owner and group, mode, access control list and extended attributes.
+    QFETCH(QList<QStringList>, setUp);
+    QFETCH(bool, needsRoot);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    TempDrive drive;
+    drive.write(kitName, "[S]\r\nk=1\r\n");
+    const QString host = drive.host(kitName);
+    for (QStringList command : setUp) {
+        command.replaceInStrings(QStringLiteral("%f"), host);
+        command.replaceInStrings(QStringLiteral("%d"), QFileInfo(host).absolutePath());
+        QString reason;
+        if (!run(command, &reason))
+            QSKIP(qPrintable(QStringLiteral("%1: %2 (the file system of %3 may lack it)")
+                                 .arg(command.first(), reason, drive.root())));
+    }
+    const QString before = describe(host);
+
+    ProfileStore store(drive.paths());
+    IniFile(store, kitName).writeString(u"S", u"k", QStringLiteral("2"));
+    QCOMPARE(drive.read(kitName), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(describe(host), before);
+}
+
+void TestIniWriting::userKeepsTheGroupWhereItMay()
+{
+    // A user who may not give a file away gets the kit, with its group when that is one of theirs.
+    if (::geteuid() != 0)
+        QSKIP("only root can make the files of another user and act as that user");
+    TempDrive drive;
+    const QString shared = QStringLiteral("C:\\SHARED\\Shared.qbk");
+    const QString foreign = QStringLiteral("C:\\SHARED\\Foreign.qbk");
+    drive.write(shared, "[S]\r\nk=1\r\n");
+    drive.write(foreign, "[S]\r\nk=1\r\n");
+    const gid_t member = 100; // a group the writer belongs to; group 0 it does not
+    ::chown(QFile::encodeName(drive.host(shared)).constData(), 0, member);
+    ::chown(QFile::encodeName(drive.host(foreign)).constData(), 0, 0);
+    for (const QString &host : {drive.host(shared), drive.host(foreign)})
+        ::chmod(QFile::encodeName(host).constData(), 0666);
+    ::chmod(QFile::encodeName(drive.root()).constData(), 0755);
+    ::chmod(QFile::encodeName(drive.host(QStringLiteral("C:\\SHARED"))).constData(), 0777);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const gid_t groups[] = {member};
+        if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ProfileStore store(drive.paths());
+        try {
+            IniFile(store, shared).writeString(u"S", u"k", QStringLiteral("2"));
+            IniFile(store, foreign).writeString(u"S", u"k", QStringLiteral("2"));
+        } catch (const PlatformError &) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    const auto owner = [&](const QString &name) {
+        struct stat st;
+        ::stat(QFile::encodeName(drive.host(name)).constData(), &st);
+        return std::make_pair(st.st_uid, st.st_gid);
+    };
+    QCOMPARE(drive.read(shared), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(owner(shared), std::make_pair(uid_t(65534), member));
+    QCOMPARE(owner(foreign), std::make_pair(uid_t(65534), gid_t(65534)));
+    QCOMPARE(modeOf(drive.host(shared)), mode_t(0666));
+}
+
+void TestIniWriting::hardLinkedKitIsReplacedUnderItsNameOnly()
+{
+    // The name written holds the new kit; another hard link to it keeps the old bytes.
+    TempDrive drive;
+    const QByteArray before("[S]\r\nk=1\r\n");
+    drive.write(kitName, before);
+    drive.makeFolder(QStringLiteral("C:\\BACKUP"));
+    const QString other = drive.host(QStringLiteral("C:\\BACKUP\\First.qbk"));
+    QVERIFY(::link(QFile::encodeName(drive.host(kitName)).constData(), QFile::encodeName(other).constData()) == 0);
+
+    ProfileStore store(drive.paths());
+    IniFile(store, kitName).writeString(u"S", u"k", QStringLiteral("2"));
+    QCOMPARE(drive.read(kitName), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(drive.read(QStringLiteral("C:\\BACKUP\\First.qbk")), before);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(other).constData(), &st), 0);
+    QCOMPARE(st.st_nlink, nlink_t(1));
+    QCOMPARE(IniFile(store, QStringLiteral("C:\\BACKUP\\First.qbk")).readString(u"S", u"k", {}), QStringLiteral("1"));
 }
 
 void TestIniWriting::seesChangesMadeByOtherPrograms()

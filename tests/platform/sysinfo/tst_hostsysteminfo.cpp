@@ -1,3 +1,4 @@
+#include "platform/sysinfo/boundedstatvfs.h"
 #include "platform/sysinfo/hostparsing.h"
 #include "platform/sysinfo/systeminfo.h"
 #include "platform/winpath.h"
@@ -232,18 +233,20 @@ void TestHostSystemInfo::measuresAnExistingFolderAndFailsOnAMissingOne()
     // serial.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const DiskSpace space = hostinfo::folderSpace(folder.path());
+    hostinfo::BoundedStatvfs statvfs;
+    const DiskSpace space = hostinfo::diskSpaceOf(statvfs(folder.path()));
     QVERIFY(space.totalBytes > 0);
     QVERIFY(space.freeBytes >= 0);
     QVERIFY(space.freeBytes <= space.totalBytes);
-    QVERIFY(hostinfo::folderSerial(folder.path()).has_value());
-    QCOMPARE(hostinfo::folderSerial(folder.path()), hostinfo::folderSerial(folder.path()));
+    QVERIFY(hostinfo::serialOf(statvfs(folder.path())).has_value());
+    QCOMPARE(hostinfo::serialOf(statvfs(folder.path())),
+             hostinfo::serialOf(statvfs(folder.path())));
 
     const QString missing = folder.filePath(QStringLiteral("no such folder"));
-    QCOMPARE(hostinfo::folderSpace(missing).totalBytes, -1);
-    QCOMPARE(hostinfo::folderSpace(missing).freeBytes, -1);
-    QCOMPARE(hostinfo::folderSerial(missing), std::nullopt);
-    QCOMPARE(hostinfo::folderSpace(QString()).totalBytes, -1);
+    QCOMPARE(hostinfo::diskSpaceOf(statvfs(missing)).totalBytes, -1);
+    QCOMPARE(hostinfo::diskSpaceOf(statvfs(missing)).freeBytes, -1);
+    QCOMPARE(hostinfo::serialOf(statvfs(missing)), std::nullopt);
+    QCOMPARE(hostinfo::diskSpaceOf(statvfs(QString())).totalBytes, -1);
 }
 
 void TestHostSystemInfo::hostAnswersForMappedAndUnmappedDrives()
@@ -255,9 +258,10 @@ void TestHostSystemInfo::hostAnswersForMappedAndUnmappedDrives()
     paths.mapDrive(QLatin1Char('C'), folder.path());
     const std::unique_ptr<SystemInfo> system = createHostSystemInfo(paths);
 
+    hostinfo::BoundedStatvfs statvfs;
     QCOMPARE(system->diskSpace(QLatin1Char('C')).totalBytes,
-             hostinfo::folderSpace(folder.path()).totalBytes);
-    QCOMPARE(system->volumeSerial(QLatin1Char('C')), hostinfo::folderSerial(folder.path()));
+             hostinfo::diskSpaceOf(statvfs(folder.path())).totalBytes);
+    QCOMPARE(system->volumeSerial(QLatin1Char('C')), hostinfo::serialOf(statvfs(folder.path())));
     QCOMPARE(system->diskSpace(QLatin1Char('D')).totalBytes, -1);
     QCOMPARE(system->diskSpace(QLatin1Char('D')).freeBytes, -1);
     QCOMPARE(system->volumeSerial(QLatin1Char('D')), std::nullopt);
