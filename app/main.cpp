@@ -1,6 +1,7 @@
 #include "app/firstrun.h"
 #include "app/fonts.h"
 #include "app/program.h"
+#include "platform/accessibility/accessibility.h"
 #include "platform/errorboundary.h"
 #include "platform/inifile.h"
 #include "platform/media/audioplayer.h"
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     // The program takes nothing from its command line: Qt's own options are all it reads.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvel"));
+    // Before any window: a screen reader reads our buttons and bars through these.
+    platform::installAccessibleInterfaces();
     installFontSubstitutes();
 
     int status = 0;

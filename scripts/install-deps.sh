@@ -22,6 +22,8 @@ packages=(
   libxcb1-dev libxcb-xtest0-dev desktop-file-utils libbenchmark-dev
   # tests: MPEG audio files made as users have them (encoders, reference decoder)
   lame twolame mpg123 sox
+  # tests: the program read as a screen reader reads it (the accessibility bus and its Python client)
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus-bin
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

@@ -2,6 +2,7 @@
 
 #include "platform/picture/transparency.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +20,23 @@ constexpr int frameWidth = 2;
 constexpr int textFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
 
+// A screen reader announces a change only when it hears of it.
+void announceStateChange(QWidget *button, void (*mark)(QAccessible::State &))
+{
+    QAccessible::State changed;
+    mark(changed);
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceDownChange(QWidget *button)
+{
+    announceStateChange(button, [](QAccessible::State &changed) {
+        changed.checked = true;
+        changed.pressed = true;
+    });
+}
+
 } // namespace
 
 SpeedButton::SpeedButton(QWidget *parent) : QAbstractButton(parent)
@@ -29,12 +47,18 @@ SpeedButton::SpeedButton(QWidget *parent) : QAbstractButton(parent)
 
 void SpeedButton::setGroupIndex(int index)
 {
+    const bool wasCheckable = m_groupIndex != 0;
+    const bool wasDown = m_down;
     m_groupIndex = index;
     if (m_groupIndex == 0)
         m_down = false;
     else if (m_down)
         putPartnersUp();
     update();
+    if (wasCheckable != (m_groupIndex != 0))
+        announceStateChange(this, [](QAccessible::State &changed) { changed.checkable = true; });
+    if (wasDown != m_down)
+        announceDownChange(this);
 }
 
 void SpeedButton::setAllowAllUp(bool allow)
@@ -56,6 +80,7 @@ void SpeedButton::setDown(bool down)
     if (m_down)
         putPartnersUp();
     update();
+    announceDownChange(this);
 }
 
 void SpeedButton::click()
@@ -106,6 +131,21 @@ void SpeedButton::setHandCursor(bool hand)
         unsetCursor();
 }
 
+QString SpeedButton::shownCaption() const
+{
+    // As textFlags draw it: a single & marks the next letter, && is an ampersand, and a last
+    // single & is not drawn.
+    const QString caption = text();
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 QSize SpeedButton::glyphSize() const
 {
     return m_glyph.isNull() ? QSize(0, 0) : QSize(m_glyph.width() / m_glyphCount, m_glyph.height());
@@ -151,6 +191,12 @@ bool SpeedButton::event(QEvent *event)
         if (isEnabled())
             click();
         return true;
+    }
+    // A glyph-only button is named by its hint; a captioned one has it as its description.
+    if (event->type() == QEvent::ToolTipChange) {
+        QAccessibleEvent named(this, text().isEmpty() ? QAccessible::NameChanged
+                                                      : QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&named);
     }
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         m_tracking = false;
@@ -270,6 +316,7 @@ void SpeedButton::putPartnersUp()
         if (partner->m_down) {
             partner->m_down = false;
             partner->update();
+            announceDownChange(partner);
         }
     }
 }
@@ -280,6 +327,8 @@ void SpeedButton::setPressed(bool pressed)
         return;
     m_pressed = pressed;
     update();
+    if (!m_down)
+        announceStateChange(this, [](QAccessible::State &changed) { changed.pressed = true; });
 }
 
 } // namespace platform
