@@ -8,8 +8,7 @@ namespace platform {
 RangeBarAccessible::RangeBarAccessible(QAbstractSlider *bar)
     : QAccessibleWidget(bar, qobject_cast<QScrollBar *>(bar) ? QAccessible::ScrollBar
                                                              : QAccessible::Slider)
-{
-}
+{}
 
 QAbstractSlider *RangeBarAccessible::bar() const
 {
@@ -42,7 +41,10 @@ QString RangeBarAccessible::text(QAccessible::Text kind) const
     }
 }
 
-QVariant RangeBarAccessible::currentValue() const { return bar()->value(); }
+QVariant RangeBarAccessible::currentValue() const
+{
+    return bar()->value();
+}
 
 void RangeBarAccessible::setCurrentValue(const QVariant &value)
 {
@@ -50,10 +52,19 @@ void RangeBarAccessible::setCurrentValue(const QVariant &value)
         bar()->setValue(value.toInt());
 }
 
-QVariant RangeBarAccessible::maximumValue() const { return bar()->maximum(); }
+QVariant RangeBarAccessible::maximumValue() const
+{
+    return bar()->maximum();
+}
 
-QVariant RangeBarAccessible::minimumValue() const { return bar()->minimum(); }
+QVariant RangeBarAccessible::minimumValue() const
+{
+    return bar()->minimum();
+}
 
-QVariant RangeBarAccessible::minimumStepSize() const { return bar()->singleStep(); }
+QVariant RangeBarAccessible::minimumStepSize() const
+{
+    return bar()->singleStep();
+}
 
 } // namespace platform

@@ -8,12 +8,17 @@ namespace platform {
 
 SpeedButtonAccessible::SpeedButtonAccessible(SpeedButton *button)
     : QAccessibleWidget(button, QAccessible::Button)
+{}
+
+SpeedButton *SpeedButtonAccessible::button() const
 {
+    return static_cast<SpeedButton *>(widget());
 }
 
-SpeedButton *SpeedButtonAccessible::button() const { return static_cast<SpeedButton *>(widget()); }
-
-QString SpeedButtonAccessible::caption() const { return button()->shownCaption(); }
+QString SpeedButtonAccessible::caption() const
+{
+    return button()->shownCaption();
+}
 
 QAccessible::State SpeedButtonAccessible::state() const
 {

@@ -20,21 +20,17 @@ constexpr int frameWidth = 2;
 constexpr int textFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
 
-// A screen reader announces a change only when it hears of it.
-void announceStateChange(QWidget *button, void (*mark)(QAccessible::State &))
+enum class Change { Down, Held, Grouped };
+
+// A screen reader announces a change of state only when it is told of it.
+void announce(QWidget *button, Change what)
 {
     QAccessible::State changed;
-    mark(changed);
+    changed.checked = what == Change::Down;
+    changed.pressed = what != Change::Grouped;
+    changed.checkable = what == Change::Grouped;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
-}
-
-void announceDownChange(QWidget *button)
-{
-    announceStateChange(button, [](QAccessible::State &changed) {
-        changed.checked = true;
-        changed.pressed = true;
-    });
 }
 
 } // namespace
@@ -56,9 +52,9 @@ void SpeedButton::setGroupIndex(int index)
         putPartnersUp();
     update();
     if (wasCheckable != (m_groupIndex != 0))
-        announceStateChange(this, [](QAccessible::State &changed) { changed.checkable = true; });
+        announce(this, Change::Grouped);
     if (wasDown != m_down)
-        announceDownChange(this);
+        announce(this, Change::Down);
 }
 
 void SpeedButton::setAllowAllUp(bool allow)
@@ -80,7 +76,7 @@ void SpeedButton::setDown(bool down)
     if (m_down)
         putPartnersUp();
     update();
-    announceDownChange(this);
+    announce(this, Change::Down);
 }
 
 void SpeedButton::click()
@@ -316,7 +312,7 @@ void SpeedButton::putPartnersUp()
         if (partner->m_down) {
             partner->m_down = false;
             partner->update();
-            announceDownChange(partner);
+            announce(partner, Change::Down);
         }
     }
 }
@@ -328,7 +324,7 @@ void SpeedButton::setPressed(bool pressed)
     m_pressed = pressed;
     update();
     if (!m_down)
-        announceStateChange(this, [](QAccessible::State &changed) { changed.pressed = true; });
+        announce(this, Change::Held);
 }
 
 } // namespace platform

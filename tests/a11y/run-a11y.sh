@@ -40,32 +40,57 @@ trap 'exit 143' TERM
 cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
 e2e_start_screen
 
-# A session bus of our own, so nothing of a desktop's accessibility tree is read or changed.
+# A session bus of our own, so nothing of a desktop's accessibility tree is read or changed. It
+# starts no service on demand: each process is started here, and so stopped at the end.
+cat >"$E2E_WORK/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$E2E_WORK/session-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
 : >"$E2E_WORK/bus-address"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_WORK/session-bus" \
-  --print-address=3 3>"$E2E_WORK/bus-address" >"$E2E_WORK/dbus.log" 2>&1 &
+dbus-daemon --config-file="$E2E_WORK/session.conf" --nofork --nopidfile --print-address=3 \
+  3>"$E2E_WORK/bus-address" >"$E2E_WORK/dbus.log" 2>&1 &
 e2e_pids+=($!)
-e2e_wait_for 5 test -s "$E2E_WORK/bus-address" || e2e_fail "the session bus did not start"
+e2e_wait_for 5 test -s "$E2E_WORK/bus-address" || e2e_fail "the session bus did not start: $(tail -n 3 "$E2E_WORK/dbus.log")"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_WORK/bus-address")
 export DBUS_SESSION_BUS_ADDRESS
 # A desktop's own accessibility bus must not be taken instead of ours.
 unset AT_SPI_BUS_ADDRESS
+
+# Whether a name has its owner on a bus ("session" or an address); asking does not start anything.
+owned() {
+  local bus=$1 name=$2
+  [ "$bus" = session ] && bus=--session || bus=--bus=$bus
+  dbus-send "$bus" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q 'boolean true'
+}
 
 # The launcher starts the accessibility bus and says, as a desktop with Orca running does, that
 # assistive technology is on: Qt switches its bridge on from that.
 "$bus_launcher" --launch-immediately --a11y=1 --screen-reader=1 >"$E2E_WORK/launcher.log" 2>&1 &
 launcher=$!
 e2e_pids+=("$launcher")
-bus_answers() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    2>/dev/null | grep -q 'string "unix:'
-}
-e2e_wait_for 5 bus_answers || e2e_fail "the accessibility bus did not start: $(tail -n 3 "$E2E_WORK/launcher.log")"
+e2e_wait_for 5 owned session org.a11y.Bus ||
+  e2e_fail "the accessibility bus launcher did not start: $(tail -n 3 "$E2E_WORK/launcher.log")"
+a11y_address=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p')
+[ -n "$a11y_address" ] || e2e_fail "the accessibility bus has no address"
 # The launcher's own bus daemon: stopped after the registry, before the launcher.
-a11y_bus=$(ps -o pid= --ppid "$launcher" | head -n 1 | tr -d ' ')
+a11y_bus=$(ps -o pid= --ppid "$launcher" | tr -d ' ' | head -n 1 || true)
 [ -n "$a11y_bus" ] && e2e_pids+=("$a11y_bus")
 "$registry" >"$E2E_WORK/registry.log" 2>&1 &
 e2e_pids+=($!)
+e2e_wait_for 5 owned "$a11y_address" org.a11y.atspi.Registry ||
+  e2e_fail "the accessibility registry did not start: $(tail -n 3 "$E2E_WORK/registry.log")"
 
 (cd "$E2E_WORK" && KARVEL_DRIVE_C="$E2E_WORK/drive_c" QT_QPA_PLATFORM=xcb \
   SDL_AUDIODRIVER=pulseaudio exec "$program") >"$E2E_WORK/program.log" 2>&1 &
