@@ -90,7 +90,7 @@ a11y_bus=$(ps -o pid= --ppid "$launcher" | tr -d ' ' | head -n 1 || true)
 "$registry" >"$E2E_WORK/registry.log" 2>&1 &
 e2e_pids+=($!)
 e2e_wait_for 5 owned "$a11y_address" org.a11y.atspi.Registry ||
-  e2e_fail "the accessibility registry did not start: $(tail -n 3 "$E2E_WORK/registry.log")"
+  e2e_fail "the accessibility registry is not on $a11y_address: $(tail -n 3 "$E2E_WORK/registry.log")"
 
 (cd "$E2E_WORK" && KARVEL_DRIVE_C="$E2E_WORK/drive_c" QT_QPA_PLATFORM=xcb \
   SDL_AUDIODRIVER=pulseaudio exec "$program") >"$E2E_WORK/program.log" 2>&1 &
