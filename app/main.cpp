@@ -2,6 +2,7 @@
 #include "app/fonts.h"
 #include "app/program.h"
 #include "app/sessionend.h"
+#include "platform/accessibility/accessibility.h"
 #include "platform/errorboundary.h"
 #include "platform/inifile.h"
 #include "platform/media/audioplayer.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // The program takes nothing from its command line: Qt's own options are all it reads.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvel"));
+    // Before any window: a screen reader reads our buttons and bars through these.
+    platform::installAccessibleInterfaces();
     installFontSubstitutes();
     // From here on a logout, a shutdown or SIGTERM/SIGHUP/SIGINT ends the program as closing its
     // window does, also while start-up or a modal window is under way.

@@ -73,7 +73,8 @@ e2e_start_screen() {
     if e2e_wait_for 5 test -s "$E2E_WORK/display"; then
       DISPLAY=:$(head -n 1 "$E2E_WORK/display")
       export DISPLAY
-      e2e_wait_for 2 e2e_screen_answers && return 0
+      # The screen that answers must be ours: a server that lost the number has ended by then.
+      e2e_wait_for 2 e2e_screen_answers && kill -0 "$pid" 2>/dev/null && return 0
     fi
     e2e_log "the virtual screen did not answer (attempt $attempt)"
     kill "$pid" 2>/dev/null || true

@@ -26,6 +26,8 @@ packages=(
   acl attr
   # tests: a session manager of our own that logs the program out (XSMP)
   libsm-dev libice-dev
+  # tests: the program read as a screen reader reads it (the accessibility bus and its Python client)
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus-bin
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

@@ -2,6 +2,7 @@
 
 #include "platform/picture/transparency.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +20,19 @@ constexpr int frameWidth = 2;
 constexpr int textFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
 
+enum class Change { Down, Held, Grouped };
+
+// A screen reader announces a change of state only when it is told of it.
+void announce(QWidget *button, Change what)
+{
+    QAccessible::State changed;
+    changed.checked = what == Change::Down;
+    changed.pressed = what != Change::Grouped;
+    changed.checkable = what == Change::Grouped;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 SpeedButton::SpeedButton(QWidget *parent) : QAbstractButton(parent)
@@ -29,12 +43,18 @@ SpeedButton::SpeedButton(QWidget *parent) : QAbstractButton(parent)
 
 void SpeedButton::setGroupIndex(int index)
 {
+    const bool wasCheckable = m_groupIndex != 0;
+    const bool wasDown = m_down;
     m_groupIndex = index;
     if (m_groupIndex == 0)
         m_down = false;
     else if (m_down)
         putPartnersUp();
     update();
+    if (wasCheckable != (m_groupIndex != 0))
+        announce(this, Change::Grouped);
+    if (wasDown != m_down)
+        announce(this, Change::Down);
 }
 
 void SpeedButton::setAllowAllUp(bool allow)
@@ -56,6 +76,7 @@ void SpeedButton::setDown(bool down)
     if (m_down)
         putPartnersUp();
     update();
+    announce(this, Change::Down);
 }
 
 void SpeedButton::click()
@@ -106,6 +127,21 @@ void SpeedButton::setHandCursor(bool hand)
         unsetCursor();
 }
 
+QString SpeedButton::shownCaption() const
+{
+    // As textFlags draw it: a single & marks the next letter, && is an ampersand, and a last
+    // single & is not drawn.
+    const QString caption = text();
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 QSize SpeedButton::glyphSize() const
 {
     return m_glyph.isNull() ? QSize(0, 0) : QSize(m_glyph.width() / m_glyphCount, m_glyph.height());
@@ -151,6 +187,12 @@ bool SpeedButton::event(QEvent *event)
         if (isEnabled())
             click();
         return true;
+    }
+    // A glyph-only button is named by its hint; a captioned one has it as its description.
+    if (event->type() == QEvent::ToolTipChange) {
+        QAccessibleEvent named(this, text().isEmpty() ? QAccessible::NameChanged
+                                                      : QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&named);
     }
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         m_tracking = false;
@@ -270,6 +312,7 @@ void SpeedButton::putPartnersUp()
         if (partner->m_down) {
             partner->m_down = false;
             partner->update();
+            announce(partner, Change::Down);
         }
     }
 }
@@ -280,6 +323,8 @@ void SpeedButton::setPressed(bool pressed)
         return;
     m_pressed = pressed;
     update();
+    if (!m_down)
+        announce(this, Change::Held);
 }
 
 } // namespace platform

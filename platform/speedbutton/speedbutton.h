@@ -31,6 +31,9 @@ namespace platform {
  * side, as Windows glyphs do: up, disabled, pressed, down; a state without its own image shows
  * the up image (greyed when disabled).
  *
+ * Assistive technology reads it through platform::SpeedButtonAccessible (installed by
+ * platform::installAccessibleInterfaces); the button announces its changes of state to it.
+ *
  * isDown and setDown hide QAbstractButton's functions of the same name, which this button does
  * not use: call them on a SpeedButton.
  */
@@ -64,6 +67,12 @@ public:
      * for `false` on the down button of a group that does not allow all up. Fires nothing.
      */
     void setDown(bool down);
+
+    /** The caption as the button shows it: without the marks of its mnemonic letter. */
+    QString shownCaption() const;
+
+    /** True while the left mouse button holds the button (pressed on it, not yet released). */
+    bool isHeld() const { return m_pressed; }
 
     /** Does what a left click does: changes the down state, then emits clicked. */
     void click();
