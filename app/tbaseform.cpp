@@ -7,7 +7,10 @@
 #include "kit/boardbuttons.h"
 #include "kit/kitformat.h"
 #include "platform/errorboundary.h"
+#include "platform/outerbounds.h"
+#include "platform/picture/picture.h"
 #include "platform/picture/transparency.h"
+#include "platform/plaintext.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "platform/winpath.h"
@@ -58,6 +61,12 @@ void TBaseForm::setOtherWindows(TAboutForm *about, TEditIniForm *editor, TZastFo
 
 void TBaseForm::setUpControls()
 {
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // where the window manager draws one
+    // Restored from maximised, the window is 814 x 566 with its frame, centred on the screen.
+    (new platform::OuterBounds(this, QSize(814, 566), platform::OuterBounds::Centre::Screen))
+        ->apply();
+    platform::showLabelsAsPlainText(this);
+
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
@@ -135,6 +144,7 @@ void TBaseForm::setUpControls()
     m_timerPlay.setInterval(500);
     m_timerPlay.start();
     m_timerMp3rpt.setInterval(4000);
+    m_timerMp3rpt.setSingleShot(true);
     m_timerFader.setInterval(250);
     m_timerFader.start();
 }
@@ -192,9 +202,14 @@ void TBaseForm::setTrackBar(int position)
 
 void TBaseForm::setBoardCaption(const QString &caption) { m_ui->GroupBoxSong->setTitle(caption); }
 
-void TBaseForm::setIcon(const QImage &picture)
+void TBaseForm::setIcon(const QString &windowsPath)
 {
-    m_ui->ImageIcon->setPixmap(QPixmap::fromImage(platform::bottomLeftTransparent(picture)));
+    // Bitmaps are transparent where they have their bottom-left colour, as glyphs are; JPEG,
+    // icon and metafile pictures are shown as they are.
+    const QImage picture = platform::loadPicture(m_services.paths, windowsPath);
+    const bool bitmap = platform::pictureType(windowsPath) == platform::PictureType::Bitmap;
+    const QImage shown = bitmap ? platform::bottomLeftTransparent(picture) : picture;
+    m_ui->ImageIcon->setPixmap(QPixmap::fromImage(shown));
 }
 
 void TBaseForm::FormCreate()
@@ -217,7 +232,7 @@ void TBaseForm::FormCreate()
     }
 
     m_timerZast.start();
-    setWindowTitle(u' ' + m_state.KitFileName);
+    setWindowTitle(platform::plainWindowTitle(u' ' + m_state.KitFileName));
 
     MixerSetUp();
 
