@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,6 +23,12 @@ OuterBounds::OuterBounds(QWidget *window, QSize outer, Centre centre, FrameSourc
       m_frameSource(frame ? std::move(frame) : FrameSource(&OuterBounds::windowFrame))
 {
     window->installEventFilter(this);
+    m_watch.setInterval(50);
+    connect(&m_watch, &QTimer::timeout, this, [this] {
+        followFrame();
+        if (--m_checksLeft <= 0)
+            m_watch.stop();
+    });
 }
 
 QMargins OuterBounds::windowFrame(const QWidget *window)
@@ -52,24 +59,43 @@ void OuterBounds::apply()
         m_centre == Centre::Screen ? screen->geometry() : screen->availableGeometry();
     m_applied = frame;
     m_pending = frame.isNull();
-    m_window->setGeometry(clientBoundsCentred(area, m_outer, frame));
+    m_set = clientBoundsCentred(area, m_outer, frame);
+    m_window->setGeometry(m_set);
+}
+
+void OuterBounds::followFrame()
+{
+    const Qt::WindowStates special =
+        Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (!m_window->isVisible() || (m_window->windowState() & special))
+        return;
+    // A window manager may tell a frame in steps (a restored window first keeps the frame it had
+    // maximised), so the bounds follow it while they are still the ones set here; once the user
+    // has moved or resized the window they are the user's.
+    const QMargins frame = currentFrame();
+    if (!frame.isNull() && frame != m_applied && (m_pending || m_window->geometry() == m_set))
+        apply();
+}
+
+void OuterBounds::watchFrame()
+{
+    m_checksLeft = 20;
+    m_watch.start();
 }
 
 bool OuterBounds::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && m_pending) {
+    if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+        case QEvent::WindowStateChange:
+            followFrame();
+            // The window manager changes a frame without moving the window: no event tells it.
+            watchFrame();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::WindowStateChange:
-            if (m_window->isVisible() &&
-                !(m_window->windowState() &
-                  (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-                const QMargins frame = currentFrame();
-                if (!frame.isNull() && frame != m_applied)
-                    apply();
-            }
+            followFrame();
             break;
         default:
             break;

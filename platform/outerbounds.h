@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 #include <functional>
 
 class QWidget;
@@ -20,8 +21,8 @@ QRect clientBoundsCentred(const QRect &area, const QSize &outer, const QMargins 
  * The window manager's frame is known only after it has decorated the window. Until then the
  * frame counts as none (as on the offscreen platform and a screen without a window manager), and
  * when it becomes known, or changes, while the window is in its normal state, the bounds are set
- * again. So a window shown maximised gets its outer size when it is first restored. Once set with
- * the real frame, the bounds are left to the user until apply() is called again.
+ * again. So a window shown maximised gets its outer size when it is first restored. Once the user
+ * has moved or resized the window, its bounds are the user's until apply() is called again.
  */
 class OuterBounds : public QObject
 {
@@ -46,6 +47,11 @@ protected:
 
 private:
     QMargins currentFrame();
+    /** Sets the bounds again when the frame has changed and the bounds are still the ones set here.
+     */
+    void followFrame();
+    /** Looks at the frame for a second: a window manager changes it without an event. */
+    void watchFrame();
 
     QWidget *m_window;
     QSize m_outer;
@@ -53,7 +59,10 @@ private:
     FrameSource m_frameSource;
     QMargins m_known;
     QMargins m_applied;
+    QRect m_set;
     bool m_pending = false;
+    QTimer m_watch;
+    int m_checksLeft = 0;
 };
 
 } // namespace platform

@@ -102,8 +102,10 @@ void TestOuterBounds::frameLearntAfterShowingSetsTheBoundsAgain()
     QCOMPARE(f.window.geometry(),
              platform::clientBoundsCentred(screenArea(), QSize(550, 400), f.frame));
 
-    // From then on the bounds are the user's: a window moved or resized stays so.
+    // From then on the bounds are the user's: a window moved or resized stays so, also when its
+    // frame changes.
     f.window.setGeometry(10, 40, 300, 200);
+    f.learnFrame(QMargins(4, 30, 4, 4));
     QCOMPARE(f.window.geometry(), QRect(10, 40, 300, 200));
 
     // Shown again later, the frame is known from the start.
@@ -115,16 +117,22 @@ void TestOuterBounds::frameLearntAfterShowingSetsTheBoundsAgain()
 
 void TestOuterBounds::maximisedWindowGetsItsOuterSizeWhenRestored()
 {
-    // A window shown maximised is left alone until restored; then its restored bounds are the outer
-    // size centred.
+    // A window shown maximised is left alone until restored; then its restored bounds are the
+    // outer size centred, also when the window manager tells the restored frame only afterwards.
     FramedWindow f;
     f.bounds->apply();
     f.window.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.learnFrame(QMargins(4, 30, 4, 4));
+    const QRect maximised = f.window.geometry();
+    f.learnFrame(QMargins(0, 19, 0, 0)); // a maximised window's frame: its title bar alone
     QVERIFY(f.window.isMaximized());
+    QCOMPARE(f.window.geometry(), maximised);
+
     f.window.showNormal();
     QCoreApplication::processEvents();
+    QCOMPARE(f.window.geometry(),
+             platform::clientBoundsCentred(screenArea(), QSize(550, 400), f.frame));
+    f.learnFrame(QMargins(1, 20, 1, 5)); // the restored window's borders
     QCOMPARE(f.window.geometry(),
              platform::clientBoundsCentred(screenArea(), QSize(550, 400), f.frame));
 }
