@@ -3,6 +3,7 @@
 #include "about/aboutformats.h"
 #include "platform/errorboundary.h"
 #include "platform/inifile.h"
+#include "platform/plaintext.h"
 #include "platform/shell/shell.h"
 #include "platform/sysinfo/systeminfo.h"
 #include "ui_taboutform.h"
@@ -44,6 +45,8 @@ TAboutForm::TAboutForm(const Services &services, QWidget *parent)
       m_services(services), m_ui(std::make_unique<Ui::TAboutForm>())
 {
     m_ui->setupUi(this);
+    // The system's answers (owner, organisation, processor, ...) are shown as they are.
+    platform::showLabelsAsPlainText(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, skyBlue);
     setPalette(palette);

@@ -7,7 +7,10 @@
 #include "kit/boardbuttons.h"
 #include "kit/kitformat.h"
 #include "platform/errorboundary.h"
+#include "platform/outerbounds.h"
+#include "platform/picture/picture.h"
 #include "platform/picture/transparency.h"
+#include "platform/plaintext.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "platform/winpath.h"
@@ -71,6 +74,12 @@ void TBaseForm::setOtherWindows(TAboutForm *about, TEditIniForm *editor, TZastFo
 
 void TBaseForm::setUpControls()
 {
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // where the window manager draws one
+    // Restored from maximised, the window is 814 x 566 with its frame, centred on the screen.
+    (new platform::OuterBounds(this, QSize(814, 566), platform::OuterBounds::Centre::Screen))
+        ->apply();
+    platform::showLabelsAsPlainText(this);
+
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
@@ -149,6 +158,7 @@ void TBaseForm::setUpControls()
     m_timerPlay.setInterval(500);
     m_timerPlay.start();
     m_timerMp3rpt.setInterval(4000);
+    m_timerMp3rpt.setSingleShot(true);
     m_timerFader.setInterval(250);
     m_timerFader.start();
 }
@@ -206,9 +216,14 @@ void TBaseForm::setTrackBar(int position)
 
 void TBaseForm::setBoardCaption(const QString &caption) { m_ui->GroupBoxSong->setTitle(caption); }
 
-void TBaseForm::setIcon(const QImage &picture)
+void TBaseForm::setIcon(const QString &windowsPath)
 {
-    m_ui->ImageIcon->setPixmap(QPixmap::fromImage(platform::bottomLeftTransparent(picture)));
+    // Bitmaps are transparent where they have their bottom-left colour, as glyphs are; JPEG,
+    // icon and metafile pictures are shown as they are.
+    const QImage picture = platform::loadPicture(m_services.paths, windowsPath);
+    const bool bitmap = platform::pictureType(windowsPath) == platform::PictureType::Bitmap;
+    const QImage shown = bitmap ? platform::bottomLeftTransparent(picture) : picture;
+    m_ui->ImageIcon->setPixmap(QPixmap::fromImage(shown));
 }
 
 void TBaseForm::FormCreate()
@@ -232,7 +247,7 @@ void TBaseForm::FormCreate()
 
     // TimerZast is armed when the window first shows (showEvent): a box shown from here runs a
     // loop of its own, in which a timer armed now would fire before the splash exists.
-    setWindowTitle(u' ' + m_state.KitFileName);
+    setWindowTitle(platform::plainWindowTitle(u' ' + m_state.KitFileName));
 
     MixerSetUp();
 

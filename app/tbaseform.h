@@ -135,8 +135,8 @@ private:
     void setStatus(const QString &caption);
     void appendStatus(const QString &text);
     void setBoardCaption(const QString &caption);
-    /** The current song's picture, transparent where a bitmap has its bottom-left colour. */
-    void setIcon(const QImage &picture);
+    /** Shows the picture file as the current song's icon. */
+    void setIcon(const QString &windowsPath);
     void applyFormColour();
     /** Sets a bar's position as the program does: its change handler runs when the value changes. */
     void setVolumeBar(int position);

@@ -47,6 +47,21 @@ void TZastForm::FormCreate()
         m_ui->Image1->setPixmap(QPixmap::fromImage(platform::loadPicture(m_services.paths, kit::folders::Splash)));
 }
 
-void TZastForm::Timer1Timer() { reject(); }
+void TZastForm::Timer1Timer() { closeByHandler(); }
 
-void TZastForm::BitBtn1Click() { reject(); }
+void TZastForm::BitBtn1Click() { closeByHandler(); }
+
+void TZastForm::closeByHandler()
+{
+    m_closingByHandler = true;
+    QDialog::reject();
+    m_closingByHandler = false;
+}
+
+// Esc and the close box both end here (a close event rejects a dialog and is refused while it
+// stays visible).
+void TZastForm::reject()
+{
+    if (m_closingByHandler)
+        QDialog::reject();
+}

@@ -3,6 +3,7 @@
 #include "editor/teditiniform.h"
 #include "kit/kitformat.h"
 #include "platform/inifile.h"
+#include "platform/plaintext.h"
 #include "platform/winpath.h"
 #include "ui_teditiniform.h"
 
@@ -33,7 +34,7 @@ void TEditIniForm::SpeedButtonNewClick()
             if (answer != platform::MessageAnswer::Yes)
                 return;
             m_state.KitFileName = name;
-            setWindowTitle(name);
+            setWindowTitle(platform::plainWindowTitle(name));
         }
         platform::IniFile(m_services.profiles, name)
             .writeString(kit::OptionSection, kit::OptionFileKey, m_state.KitFileName);
@@ -44,7 +45,7 @@ void TEditIniForm::SpeedButtonNewClick()
                                    QStringLiteral("Создан файл ") + name,
                                    platform::MessageButtons::Ok);
         m_state.KitFileName = name;
-        setWindowTitle(name);
+        setWindowTitle(platform::plainWindowTitle(name));
     } else {
         m_services.dialogs.message(platform::MessageKind::Error,
                                    QStringLiteral("Ошибка пути или имени файла!"),

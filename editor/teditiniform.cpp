@@ -7,13 +7,14 @@
 #include "app/tbaseform.h"
 #include "kit/kitformat.h"
 #include "platform/inifile.h"
+#include "platform/outerbounds.h"
 #include "platform/picture/picture.h"
+#include "platform/plaintext.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "ui_teditiniform.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 
 namespace {
@@ -58,6 +59,10 @@ TEditIniForm::~TEditIniForm() = default;
 
 void TEditIniForm::setUpControls()
 {
+    // 550 x 550 is the window's size with its frame.
+    m_outerBounds =
+        new platform::OuterBounds(this, QSize(550, 550), platform::OuterBounds::Centre::WorkArea);
+    platform::showLabelsAsPlainText(this);
     QPalette cream = palette();
     cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
     setPalette(cream);
@@ -129,7 +134,7 @@ void TEditIniForm::connectHandlers()
 
 void TEditIniForm::FormCreate()
 {
-    resize(550, 550);
+    m_outerBounds->apply();
 }
 
 void TEditIniForm::FormActivate()
@@ -144,8 +149,7 @@ void TEditIniForm::FormActivate()
         const bool together = m_mainVolumeOn->isChecked();
         m_services.boundary.fire([&] { m_ui->CheckBoxVolumeOn->setChecked(together); });
     }
-    resize(550, 550);
-    centreOnScreen();
+    m_outerBounds->apply();
 
     // The preview's icon comes last: a file that is no loadable bitmap ends the opening with
     // its error, and the fields must by then hold this entry, not the one edited before, or OK
@@ -189,8 +193,8 @@ void TEditIniForm::openSong()
     setCaption(m_ui->LabelIcon, m_editIconFileName);
     m_ui->EditNameButton->setText(m_state.SongCaption);
     m_ui->SpeedButtonSongTemp->setText(m_state.SongCaption);
-    setWindowTitle(m_state.KitFileName + QStringLiteral("  Song Button = ") +
-                   QString::number(song));
+    setWindowTitle(platform::plainWindowTitle(
+        m_state.KitFileName + QStringLiteral("  Song Button = ") + QString::number(song)));
 }
 
 void TEditIniForm::openTheme()
@@ -209,8 +213,8 @@ void TEditIniForm::openTheme()
     setCaption(m_ui->LabelIcoTema, m_editTemaIconFileName);
     m_ui->SpeedButtonTempTema->setText(m_state.TemaCaption);
     m_ui->EditTemaButton->setText(m_state.TemaCaption);
-    setWindowTitle(m_state.KitFileName + QStringLiteral("  Tema Button = ") +
-                   QString::number(theme));
+    setWindowTitle(platform::plainWindowTitle(
+        m_state.KitFileName + QStringLiteral("  Tema Button = ") + QString::number(theme)));
 }
 
 void TEditIniForm::openNewFile()
@@ -219,7 +223,7 @@ void TEditIniForm::openNewFile()
     m_ui->GroupBoxTema->hide();
     m_ui->GroupBoxSong->hide();
     m_ui->Editfile->setText(kit::folders::NewKit);
-    setWindowTitle(m_state.KitFileName);
+    setWindowTitle(platform::plainWindowTitle(m_state.KitFileName));
 }
 
 void TEditIniForm::EditNameButtonKeyUp()
@@ -282,13 +286,4 @@ void TEditIniForm::setMainVolumeBar(int position)
 {
     if (m_mainVolumeBar)
         m_services.boundary.fire([&] { m_mainVolumeBar->setValue(position); });
-}
-
-void TEditIniForm::centreOnScreen()
-{
-    const QScreen *shownOn = screen();
-    if (!shownOn)
-        return;
-    const QRect area = shownOn->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
 }

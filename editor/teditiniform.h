@@ -13,6 +13,7 @@ class TEditIniForm;
 }
 namespace platform {
 class IniFile;
+class OuterBounds;
 class SpeedButton;
 } // namespace platform
 class QCheckBox;
@@ -88,7 +89,6 @@ private:
                       const QString &path, const QString &warning);
     /** Sets the main window's volume bar; its change handler writes the speaker volume. */
     void setMainVolumeBar(int position);
-    void centreOnScreen();
 
     BaseState &m_state;
     Services m_services;
@@ -96,6 +96,7 @@ private:
     std::unique_ptr<Ui::TEditIniForm> m_ui;
     QCheckBox *m_mainVolumeOn = nullptr;
     QScrollBar *m_mainVolumeBar = nullptr;
+    platform::OuterBounds *m_outerBounds = nullptr;
 
     QString m_editTextFileName;
     QString m_editSongFileName;

@@ -6,6 +6,7 @@
 #include "kit/kitformat.h"
 #include "platform/inifile.h"
 #include "platform/picture/picture.h"
+#include "platform/plaintext.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "platform/winpath.h"
@@ -106,7 +107,7 @@ void TBaseForm::SpeedButtonFileIniOpenClick()
 
     m_ui->GroupBoxSong->show();
     m_ui->SpeedButtonToSong->setDown(true);
-    setWindowTitle(u' ' + m_state.KitFileName);
+    setWindowTitle(platform::plainWindowTitle(u' ' + m_state.KitFileName));
 }
 
 void TBaseForm::SpeedButtonNewFileClick()
@@ -119,7 +120,8 @@ void TBaseForm::SpeedButtonNewFileClick()
         ReturnNameButtonSong();
         ReturnNameButtonTema();
         setBoardCaption(m_state.KitFileName);
-        setWindowTitle(QStringLiteral("JOB kits = ") + m_state.KitFileName);
+        setWindowTitle(
+            platform::plainWindowTitle(QStringLiteral("JOB kits = ") + m_state.KitFileName));
     } else {
         setStatus(kit::MissingKitStatus);
         setBoardCaption(QStringLiteral("No File  ") + m_state.KitFileName);

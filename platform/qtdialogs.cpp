@@ -1,6 +1,7 @@
 #include "platform/qtdialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -57,6 +58,23 @@ QStringList qtFilters(const QString &filter)
     return filters;
 }
 
+// The file types are listed by their descriptions as the program writes them, as Windows lists
+// them: Qt would add the patterns again and fold runs of blanks ("Files of Orbelan   *.qbk").
+void setFilters(QFileDialog &dialog, const QString &filter)
+{
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(qtFilters(filter));
+    const auto pairs = Dialogs::filterPairs(filter);
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    if (!types || types->count() != pairs.size())
+        return;
+    for (int i = 0; i < types->count(); ++i)
+        types->setItemText(i, pairs.at(i).first);
+}
+
+// Texts built from file names and kits are shown as the characters they are, never as markup.
+void showPlain(QMessageBox &box) { box.setTextFormat(Qt::PlainText); }
+
 } // namespace
 
 QtDialogs::QtDialogs(const WinPath &paths, QString applicationTitle)
@@ -69,6 +87,7 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, MessageB
     QMessageBox box(kindIcon(kind), kindTitle(kind, m_title), text,
                     buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     activeParent());
+    showPlain(box);
     const int answer = box.exec();
     if (buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
@@ -93,7 +112,7 @@ std::optional<QString> QtDialogs::runFileDialog(const FileDialogOptions &options
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(qtFilters(options.filter));
+    setFilters(dialog, options.filter);
 
     const FileDialogStart start = startOf(options, m_paths);
     if (!start.folder.isEmpty())
@@ -132,6 +151,7 @@ std::optional<QString> QtDialogs::runFileDialog(const FileDialogOptions &options
 void QtDialogs::showError(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeParent());
+    showPlain(box);
     box.exec();
 }
 

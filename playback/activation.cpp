@@ -8,7 +8,7 @@
 #include "platform/inifile.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/picture/picture.h"
-#include "platform/picture/transparency.h"
+#include "platform/plaintext.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "platform/winpath.h"
@@ -44,7 +44,7 @@ void TBaseForm::PlayAndText(int song)
 
     const platform::WinPath &paths = m_services.paths;
     if (paths.fileExists(m_state.IconFileName))
-        setIcon(platform::loadPicture(paths, m_state.IconFileName));
+        setIcon(m_state.IconFileName);
 
     setCaption(m_ui->LabelNameButton, QStringLiteral("  ") + m_state.SongCaption + QStringLiteral("  "));
 
@@ -81,7 +81,7 @@ void TBaseForm::PlayAndText(int song)
 
     if (m_state.SongLoaded)
         SongStatusTime();
-    setWindowTitle(u' ' + m_state.KitFileName);
+    setWindowTitle(platform::plainWindowTitle(u' ' + m_state.KitFileName));
     m_state.FadeTarget = m_state.SongVolume;
     if (!m_ui->SpeedButtonFadeIn->isDown())
         setVolumeBar(m_state.SongVolume);

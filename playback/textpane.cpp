@@ -5,8 +5,7 @@
 #include "kit/kitformat.h"
 #include "platform/inifile.h"
 #include "platform/media/mediaplayer.h"
-#include "platform/picture/picture.h"
-#include "platform/picture/transparency.h"
+#include "platform/plaintext.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/speedbutton/speedbutton.h"
 #include "platform/winpath.h"
@@ -35,9 +34,9 @@ void TBaseForm::SpeedButtonOpenTextClick()
     m_richEdit->show();
     m_ui->GroupBoxSong->hide();
     m_richEdit->loadFile(m_state.TextFileName);
-    setWindowTitle(QStringLiteral("Text = ") + m_state.TextFileName);
+    setWindowTitle(platform::plainWindowTitle(QStringLiteral("Text = ") + m_state.TextFileName));
     if (m_services.paths.fileExists(kit::folders::NoSongIcon))
-        setIcon(platform::loadPicture(m_services.paths, kit::folders::NoSongIcon));
+        setIcon(kit::folders::NoSongIcon);
     setCaption(m_ui->LabelNameButton, QStringLiteral(" ----  "));
 }
 
@@ -62,9 +61,9 @@ void TBaseForm::SpeedButtonOpenSongClick()
     m_ui->TrackBarSong->setEnabled(true);
     m_ui->TrackBarSong->setPageStep(int(player.frames()));
     m_ui->TrackBarSong->setMaximum(int(player.length()));
-    setWindowTitle(QStringLiteral("Song = ") + m_state.SongFileName);
+    setWindowTitle(platform::plainWindowTitle(QStringLiteral("Song = ") + m_state.SongFileName));
     if (m_services.paths.fileExists(kit::folders::NoSongIcon))
-        setIcon(platform::loadPicture(m_services.paths, kit::folders::NoSongIcon));
+        setIcon(kit::folders::NoSongIcon);
     setCaption(m_ui->LabelNameButton, QStringLiteral(" - "));
     SongStatusTime();
 }

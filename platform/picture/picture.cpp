@@ -98,23 +98,39 @@ QImage readAs(const QString &hostPath, const QByteArray &format, const QString &
 
 } // namespace
 
-QImage loadPicture(const WinPath &paths, const QString &windowsPath)
+PictureType pictureType(const QString &windowsPath)
 {
     const QString suffix = QFileInfo(WinPath::fileName(windowsPath)).suffix().toLower();
+    if (suffix == u"bmp")
+        return PictureType::Bitmap;
+    if (suffix == u"ico")
+        return PictureType::Icon;
+    if (suffix == u"jpg" || suffix == u"jpeg")
+        return PictureType::Jpeg;
     if (suffix == u"wmf" || suffix == u"emf")
+        return PictureType::Metafile;
+    return PictureType::Unknown;
+}
+
+QImage loadPicture(const WinPath &paths, const QString &windowsPath)
+{
+    const PictureType type = pictureType(windowsPath);
+    if (type == PictureType::Metafile)
         return loadMetafilePicture(existingHostFile(paths, windowsPath), windowsPath);
 
     QByteArray format;
-    if (suffix == u"bmp")
+    if (type == PictureType::Bitmap) {
         format = "bmp";
-    else if (suffix == u"ico")
+    } else if (type == PictureType::Icon) {
         format = "ico";
-    else if (suffix == u"jpg" || suffix == u"jpeg")
+    } else if (type == PictureType::Jpeg) {
         format = "jpeg";
-    else
+    } else {
+        const QString suffix = QFileInfo(WinPath::fileName(windowsPath)).suffix().toLower();
         fail(windowsPath, suffix.isEmpty()
                               ? QStringLiteral("the file name has no picture type")
                               : QStringLiteral("unknown picture type \".%1\"").arg(suffix));
+    }
 
     const QString host = existingHostFile(paths, windowsPath);
     if (!QImageReader::supportedImageFormats().contains(format))

@@ -7,6 +7,12 @@ namespace platform {
 
 class WinPath;
 
+/** The kinds of picture file the program shows. */
+enum class PictureType { Unknown, Bitmap, Icon, Jpeg, Metafile };
+
+/** The type loadPicture reads a path as, by its extension (matched without regard to case). */
+PictureType pictureType(const QString &windowsPath);
+
 /**
  * Loads the picture a Windows path names, its type chosen by the file's extension, as the
  * program's picture objects do: bmp (Windows bitmap), ico (icon, the largest of its sizes), jpg

@@ -55,7 +55,7 @@ void TestSongEditor::songWithoutEntryGetsDefaultsAndOkWritesAllKeys()
         QVERIFY(!f.control<QGroupBox>("GroupBoxFile")->isVisible());
         QCOMPARE(f.editor().windowTitle(),
                  EditorFixture::KitPath + QStringLiteral("  Song Button = 7"));
-        QCOMPARE(f.editor().size(), QSize(550, 550));
+        QCOMPARE(f.editor().frameGeometry().size(), QSize(550, 550)); // with its frame
         QCOMPARE(f.control<QLineEdit>("EditNameButton")->text(), QStringLiteral("Song-7"));
         QCOMPARE(f.control<platform::SpeedButton>("SpeedButtonSongTemp")->text(),
                  QStringLiteral("Song-7"));

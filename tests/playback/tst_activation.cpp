@@ -70,6 +70,8 @@ private slots:
     void fadeInLeavesTheVolumeAtOne();
     void audioThatCannotBeOpenedEndsTheActivation();
     void rightClickEditsTheEntryAndRefreshesTheButton();
+    void onlyBitmapIconsTakeTheirCornerColourAsTransparent_data();
+    void onlyBitmapIconsTakeTheirCornerColourAsTransparent();
 };
 
 void TestActivation::playsTheSongWithItsWordsAndVolume()
@@ -256,6 +258,46 @@ void TestActivation::rightClickEditsTheEntryAndRefreshesTheButton()
     // The song is not activated and the pressed button stays as it was.
     QVERIFY(f.form().SpeedButtonSong(1)->isDown());
     QCOMPARE(f.player.mode(), MediaMode::NotOpen);
+}
+
+void TestActivation::onlyBitmapIconsTakeTheirCornerColourAsTransparent_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("transparent");
+
+    QTest::newRow("bitmap") << QStringLiteral("C:\\KARVEL\\ICONS\\flat.bmp") << QByteArray("BMP") << true;
+    QTest::newRow("JPEG") << QStringLiteral("C:\\KARVEL\\ICONS\\flat.jpg") << QByteArray("JPEG") << false;
+    QTest::newRow("JPEG, long extension") << QStringLiteral("C:\\KARVEL\\ICONS\\flat.JPEG") << QByteArray("JPEG") << false;
+    QTest::newRow("icon") << QStringLiteral("C:\\KARVEL\\ICONS\\flat.ico") << QByteArray("ICO") << false;
+}
+
+void TestActivation::onlyBitmapIconsTakeTheirCornerColourAsTransparent()
+{
+    // A song's bitmap icon is transparent where it has its bottom-left colour; JPEG and icon files show as they are.
+    QFETCH(QString, icon);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, transparent);
+    Playback f;
+    // A flat background with a figure in the middle, as icons are drawn.
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 128));
+    for (int y = 10; y < 22; ++y)
+        for (int x = 10; x < 22; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, format.constData(), 100));
+    f.drive.write(icon, bytes);
+    // Written after start-up: the board's buttons take bitmaps only, the song's picture any type.
+    f.writeKit(kit + "Button6=Flat\r\nIcon6=" + icon.toUtf8() + "\r\n");
+    f.clickSong(6);
+
+    const QImage shown = f.find<QLabel>("ImageIcon")->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(32, 32));
+    QCOMPARE(shown.pixelColor(2, 29).alpha(), transparent ? 0 : 255); // the background
+    QCOMPARE(shown.pixelColor(16, 16).alpha(), 255);                   // the figure
 }
 
 QTEST_MAIN(TestActivation)

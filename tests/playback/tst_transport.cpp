@@ -367,12 +367,13 @@ void TestTransport::spaceInTheTextPaneTogglesAndIsTyped()
 
 void TestTransport::twoStartsWithinFourSecondsReseekOnce()
 {
-    // Switching the re-seek timer on while it runs does not restart its four seconds.
+    // The re-seek timer fires once, four seconds after a start; switching it on while it runs does not restart them.
     Transport f;
     f.activate();
     QTimer &reseek = f.form().TimerMp3rpt();
     QVERIFY(reseek.isActive());
     QCOMPARE(reseek.interval(), 4000);
+    QVERIFY(reseek.isSingleShot());
     const int timer = reseek.timerId();
     QTest::mouseClick(f.play(), Qt::LeftButton);
     QTest::mouseClick(f.play(), Qt::LeftButton);
