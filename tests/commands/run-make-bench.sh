@@ -25,8 +25,9 @@ summary=$(sed -n '/^Summary/,$p' "$E2E_WORK/program.log")
 for bench in "$build"/bench/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   name=$(basename "$bench")
-  # The console reporter may colour a line's start even when told not to.
-  sed 's/\x1b\[[0-9;]*m//g' "$E2E_WORK/program.log" | sed -n "/^== $name\$/,/^== /p" | grep -q '^FIGURE |' ||
+  # The console reporter may colour a line's start even when told not to. grep reads to the end
+  # (no -q): under pipefail, a grep that quits at its first match fails the pipe with SIGPIPE.
+  sed 's/\x1b\[[0-9;]*m//g' "$E2E_WORK/program.log" | sed -n "/^== $name\$/,/^== /p" | grep '^FIGURE |' >/dev/null ||
     e2e_fail "$name printed no figure"
 done
 e2e_log "PASS: $(grep -c . <<<"$summary") summary lines"
