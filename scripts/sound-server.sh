@@ -146,7 +146,9 @@ start() {
   esac
   if [ $status -eq 0 ]; then
     local deadline=$((SECONDS + startup_deadline_s))
-    pactl set-default-sink $sink && wait_until $deadline default_is_ours || status=1
+    # On PipeWire the default is a setting WirePlumber keeps; until its settings object is up,
+    # pipewire-pulse answers "Not supported", so the request is repeated until it is taken.
+    wait_until $deadline make_ours_default || { log "the null sink could not be made the default"; status=1; }
   fi
   if [ $status -ne 0 ]; then
     stop "$folder"
@@ -155,6 +157,7 @@ start() {
 }
 
 default_is_ours() { [ "$(pactl get-default-sink 2>/dev/null)" = $sink ]; }
+make_ours_default() { pactl set-default-sink $sink 2>/dev/null && default_is_ours; }
 
 # Stops the processes newest first: TERM (and CONT, in case it was stopped), KILL after 5 s.
 stop() {

@@ -76,7 +76,11 @@ void TestWithPulse::runsTheCommandInsideItsServer()
                    ending});
     QVERIFY(run.waitForFinished(60000));
     const QStringList lines = QString::fromLocal8Bit(run.readAllStandardOutput()).split('\n');
-    QCOMPARE(run.exitCode(), status);
+    QVERIFY2(run.exitCode() == status,
+             qPrintable(QString("status %1, expected %2; the script said: %3")
+                            .arg(run.exitCode())
+                            .arg(status)
+                            .arg(QString::fromLocal8Bit(run.readAllStandardError()))));
     QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
     const QString server = lines.at(0);
     QVERIFY2(server.startsWith("unix:"), qPrintable(server));
