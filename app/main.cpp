@@ -9,6 +9,7 @@
 #include "platform/shell/shell.h"
 #include "platform/sysinfo/systeminfo.h"
 #include "platform/winpath.h"
+#include "platform/workerthreads.h"
 
 #include <QApplication>
 #include <chrono>
@@ -20,6 +21,9 @@ int main(int argc, char **argv)
     // The program takes nothing from its command line: Qt's own options are all it reads.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvel"));
+    // At exit, after the application object: its thread pool's threads and ours are gone, not
+    // half way out, when the libraries' destructors (and a sanitizer's leak check) run.
+    platform::waitForEndingThreadsAtExit();
     installFontSubstitutes();
 
     int status = 0;

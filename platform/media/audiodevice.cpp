@@ -69,6 +69,17 @@ QString noAnswer()
         QCoreApplication::translate("platform::MediaPlayer", "the sound server does not answer"));
 }
 
+/**
+ * SDL keeps its error text in storage of the thread that called it, and frees that by itself only
+ * on threads it made: each of the output's threads gives it back before it ends.
+ */
+void releaseSdlThreadState(std::unique_lock<std::mutex> &lock)
+{
+    lock.unlock();
+    SDL_TLSCleanup();
+    lock.lock();
+}
+
 /** Opens a paused output stream that calls `stream`; 0 when it cannot be opened. */
 SDL_AudioDeviceID openPaused(AudioDevice::Stream *stream)
 {
@@ -99,12 +110,12 @@ AudioDevice &AudioDevice::instance()
     created->m_restart = true;
     created->m_threadsRunning = 2;
     try {
-        std::thread(&AudioDevice::runOpener, created.get()).detach();
+        created->m_opener = std::thread(&AudioDevice::runOpener, created.get());
     } catch (const std::system_error &) {
         throw PlatformError(noOutput(QStringLiteral("no thread to run it")));
     }
     try {
-        std::thread(&AudioDevice::runCloser, created.get()).detach();
+        created->m_closer = std::thread(&AudioDevice::runCloser, created.get());
     } catch (const std::system_error &) {
         // The opener runs already and uses the object: it stays, without a closer.
         device = created.release();
@@ -411,6 +422,7 @@ void AudioDevice::runOpener()
         lock.lock();
         m_libraryStarted = false;
     }
+    releaseSdlThreadState(lock);
     --m_threadsRunning;
     m_changed.notify_all();
 }
@@ -452,6 +464,7 @@ void AudioDevice::runCloser()
         }
         lock.lock();
     }
+    releaseSdlThreadState(lock);
     --m_threadsRunning;
     m_changed.notify_all();
 }
@@ -463,7 +476,15 @@ bool AudioDevice::shutDown(std::chrono::milliseconds deadline)
     m_current = 0;
     m_openerWork.notify_one();
     sem_post(&m_closerWake);
-    return m_changed.wait_for(lock, deadline, [this] { return m_threadsRunning == 0; });
+    if (!m_changed.wait_for(lock, deadline, [this] { return m_threadsRunning == 0; }))
+        return false;
+    lock.unlock();
+    // Joined, so that neither is still ending when the process ends.
+    for (std::thread *thread : {&m_opener, &m_closer}) {
+        if (thread->joinable())
+            thread->join();
+    }
+    return true;
 }
 
 } // namespace platform
