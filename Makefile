@@ -32,17 +32,17 @@ test: build
 	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/scripts/run-tests.sh "$(BUILD)"
 	@"$(ROOT)"/scripts/with-pipewire.sh "$(ROOT)"/scripts/run-tests.sh "$(BUILD)" -L sound-server
 
-# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite again, built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer:
+# a leak fails the test it shows in. The libraries' own leaks are listed in tests/lsan.supp, which
+# the tests and the program they run read through LSAN_OPTIONS (tests/CMakeLists.txt).
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: deps
 	@cmake -S "$(ROOT)" -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_SANITIZE=ON -DKARVEL_BUILD_BENCH=OFF >/dev/null
 	@cmake --build "$(SANITIZE_BUILD)" -j$(JOBS)
-	@# Leaks are left to the fuzz runs: LeakSanitizer's own tracer crashes at the exit of a
-	@# window test now and then, which would fail a clean run.
-	@ASAN_OPTIONS=detect_leaks=0 \
+	@ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  "$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/scripts/run-tests.sh "$(SANITIZE_BUILD)"
-	@ASAN_OPTIONS=detect_leaks=0 \
+	@ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  "$(ROOT)"/scripts/with-pipewire.sh "$(ROOT)"/scripts/run-tests.sh "$(SANITIZE_BUILD)" -L sound-server
 

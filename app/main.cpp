@@ -11,6 +11,7 @@
 #include "platform/shell/shell.h"
 #include "platform/sysinfo/systeminfo.h"
 #include "platform/winpath.h"
+#include "platform/workerthreads.h"
 
 #include <QApplication>
 #include <chrono>
@@ -24,6 +25,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Karvel"));
     // Before any window: a screen reader reads our buttons and bars through these.
     platform::installAccessibleInterfaces();
+    // At exit, after the application object: its thread pool's threads and ours are gone, not
+    // half way out, when the libraries' destructors (and a sanitizer's leak check) run.
+    platform::waitForEndingThreadsAtExit();
     installFontSubstitutes();
     // From here on a logout, a shutdown or SIGTERM/SIGHUP/SIGINT ends the program as closing its
     // window does, also while start-up or a modal window is under way.

@@ -92,6 +92,17 @@ QString noAnswer()
         QCoreApplication::translate("platform::MediaPlayer", "the sound server does not answer"));
 }
 
+/**
+ * SDL keeps its error text in storage of the thread that called it, and frees that by itself only
+ * on threads it made: each of the output's threads gives it back before it ends.
+ */
+void releaseSdlThreadState(std::unique_lock<std::mutex> &lock)
+{
+    lock.unlock();
+    SDL_TLSCleanup();
+    lock.lock();
+}
+
 /** Opens a paused output stream that calls `stream`; 0 when it cannot be opened. */
 SDL_AudioDeviceID openPaused(AudioDevice::Stream *stream)
 {
@@ -122,12 +133,12 @@ AudioDevice &AudioDevice::instance()
     created->m_restart = true;
     created->m_threadsRunning = 2;
     try {
-        std::thread(&AudioDevice::runOpener, created.get()).detach();
+        created->m_opener = std::thread(&AudioDevice::runOpener, created.get());
     } catch (const std::system_error &) {
         throw PlatformError(noOutput(QStringLiteral("no thread to run it")));
     }
     try {
-        std::thread(&AudioDevice::runCloser, created.get()).detach();
+        created->m_closer = std::thread(&AudioDevice::runCloser, created.get());
     } catch (const std::system_error &) {
         // The opener runs already and uses the object: it stays, without a closer.
         device = created.release();
@@ -434,6 +445,7 @@ void AudioDevice::runOpener()
         lock.lock();
         m_libraryStarted = false;
     }
+    releaseSdlThreadState(lock);
     --m_threadsRunning;
     m_changed.notify_all();
 }
@@ -475,6 +487,7 @@ void AudioDevice::runCloser()
         }
         lock.lock();
     }
+    releaseSdlThreadState(lock);
     --m_threadsRunning;
     m_changed.notify_all();
 }
@@ -486,7 +499,15 @@ bool AudioDevice::shutDown(std::chrono::milliseconds deadline)
     m_current = 0;
     m_openerWork.notify_one();
     sem_post(&m_closerWake);
-    return m_changed.wait_for(lock, deadline, [this] { return m_threadsRunning == 0; });
+    if (!m_changed.wait_for(lock, deadline, [this] { return m_threadsRunning == 0; }))
+        return false;
+    lock.unlock();
+    // Joined, so that neither is still ending when the process ends.
+    for (std::thread *thread : {&m_opener, &m_closer}) {
+        if (thread->joinable())
+            thread->join();
+    }
+    return true;
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <semaphore.h>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -121,6 +122,9 @@ private:
     std::atomic<quint64> m_lateFills{0};
 
     sem_t m_closerWake; // posted by the callback too: sem_post neither blocks nor allocates
+    // Joined by shutDown() once they have ended; a thread hung in the library is left running.
+    std::thread m_opener;
+    std::thread m_closer;
     std::mutex m_mutex; // never held by a callback, nor across a call into the sound library
     std::condition_variable m_openerWork;
     std::condition_variable m_changed;

@@ -1,6 +1,7 @@
 #include "platform/media/midisynth.h"
 
 #include "platform/media/decoder.h"
+#include "platform/workerthreads.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -201,7 +202,7 @@ void MidiSynth::loadAhead(std::function<int()> rateOf)
         shared.loaded.notify_all();
     };
     try {
-        std::thread([rateOf = std::move(rateOf), settle, done] {
+        startWorkerThread([rateOf = std::move(rateOf), settle, done] {
             const int rate = settle(rateOf());
             if (rate <= 0)
                 return;
@@ -211,7 +212,7 @@ void MidiSynth::loadAhead(std::function<int()> rateOf)
                 // The song that needs the synthesiser loads it again and reports why it cannot.
             }
             done(rate);
-        }).detach();
+        });
     } catch (const std::system_error &) {
         // No thread to spare: the first MIDI song loads the SoundFont itself.
         settle(0);

@@ -1,6 +1,7 @@
 #include "platform/media/mpeglengthscan.h"
 
 #include "platform/media/mpg123handle.h"
+#include "platform/workerthreads.h"
 
 #include <QFile>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <mpg123.h>
 #include <sys/resource.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -54,7 +54,7 @@ MpegLengthScan::MpegLengthScan(const QString &hostPath, bool inBackground)
     m_state->path = QFile::encodeName(hostPath);
     if (inBackground) {
         try {
-            std::thread([state = m_state] {
+            startWorkerThread([state = m_state] {
                 // Below the sound output's and the program's threads: the length can wait.
                 setpriority(PRIO_PROCESS, 0, scanNice);
                 {
@@ -62,7 +62,7 @@ MpegLengthScan::MpegLengthScan(const QString &hostPath, bool inBackground)
                     state->stopping.wait_for(lock, scanDelay, [&] { return state->stop.load(); });
                 }
                 run(*state);
-            }).detach();
+            });
             return;
         } catch (const std::system_error &) {
             // No thread to spare: the open pays for the scan.

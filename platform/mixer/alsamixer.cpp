@@ -2,6 +2,7 @@
 #include "platform/mixer/mixer.h"
 #include "platform/mixer/mixerscale.h"
 #include "platform/mixer/volumeelement.h"
+#include "platform/workerthreads.h"
 
 #include <algorithm>
 #include <alsa/asoundlib.h>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 
 namespace platform {
 
@@ -64,7 +64,7 @@ std::optional<MixerHandle> loadMixerWithin(std::chrono::milliseconds deadline)
     };
     auto attempt = std::make_shared<Attempt>();
     try {
-        std::thread([attempt] {
+        startWorkerThread([attempt] {
             MixerHandle mixer = loadMixer();
             std::lock_guard lock(attempt->mutex);
             attempt->done = true;
@@ -72,7 +72,7 @@ std::optional<MixerHandle> loadMixerWithin(std::chrono::milliseconds deadline)
                 attempt->mixer = std::move(mixer);
             }
             attempt->finished.notify_one();
-        }).detach();
+        });
     } catch (const std::system_error &) {
         // No thread to spare: load here, without the deadline, rather than give up the volume.
         return loadMixer();

@@ -1,6 +1,7 @@
 #include "platform/mixer/backgroundmixer.h"
 
 #include "platform/mixer/mixerscale.h"
+#include "platform/workerthreads.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 namespace platform {
 
@@ -160,7 +160,7 @@ bool BackgroundMixer::open()
     m_counters->writtenValue.store(session->known);
     m_counters->askedValue.store(session->known);
     try {
-        std::thread(&Session::run, session).detach();
+        startWorkerThread([session] { Session::run(session); });
     } catch (const std::system_error &) {
         // No thread to spare: write on the caller's thread rather than give up the volume.
         session->threaded = false;
