@@ -1,9 +1,10 @@
 #include "platform/sysinfo/boundedstatvfs.h"
 
+#include "platform/workerthreads.h"
+
 #include <QFile>
 #include <condition_variable>
 #include <system_error>
-#include <thread>
 
 namespace platform::hostinfo {
 
@@ -43,7 +44,8 @@ std::optional<struct statvfs> BoundedStatvfs::operator()(const QString &hostFold
     const auto pending = std::make_shared<Pending>();
     try {
         // The thread owns copies of all it touches: it may end after everything else is gone.
-        std::thread([pending, path, query = m_query] {
+        // A worker thread: once it has answered, the process's exit joins it.
+        startWorkerThread([pending, path, query = m_query] {
             struct statvfs figures
             {
             };
@@ -53,7 +55,7 @@ std::optional<struct statvfs> BoundedStatvfs::operator()(const QString &hostFold
             pending->result = result;
             pending->finished = true;
             pending->ended.notify_all();
-        }).detach();
+        });
     } catch (const std::system_error &) {
         return std::nullopt; // no thread to be had: the query counts as failed
     }
