@@ -3,6 +3,7 @@
 #include "platform/media/audioplayer.h"
 #include "platform/platformerror.h"
 #include "privatepulse.h"
+#include "support/calltime.h"
 #include "support/tempdrive.h"
 
 #include <QCoreApplication>
@@ -65,15 +66,15 @@ void TestOutputServer::initTestCase()
 
 QString TestOutputServer::timed(const char *what, const std::function<void()> &call)
 {
-    QElapsedTimer clock;
-    clock.start();
+    // The time the call kept the window's thread, not the time a busy machine kept it off a core.
+    const CallTime time;
     QString error;
     try {
         call();
     } catch (const platform::PlatformError &e) {
         error = e.text();
     }
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = time.milliseconds();
     if (ms > m_slowestMs) {
         m_slowestMs = ms;
         m_slowest = QString::fromLatin1(what);

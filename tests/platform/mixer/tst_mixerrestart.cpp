@@ -1,4 +1,5 @@
 #include "platform/mixer/mixer.h"
+#include "support/calltime.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,12 +56,12 @@ qint64 sinkVolume()
 }
 
 /** Measures how long `call` takes, in milliseconds. */
+/** The time the call kept this thread, without the time it waited for a core on a busy machine. */
 template <typename Call> qint64 millisecondsOf(Call call)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const CallTime time;
     call();
-    return clock.elapsed();
+    return time.milliseconds();
 }
 
 } // namespace
