@@ -93,6 +93,17 @@ e2e_start_program() {
 
 e2e_program_running() { kill -0 "$E2E_APP" 2>/dev/null; }
 
+# Closes the main window as a window manager does (the closewindow helper given) and fails unless
+# the program then ends within `seconds` with status 0.
+e2e_close_and_expect_clean_end() {
+  local close_window=$1 seconds=$2 status=0
+  "$close_window" "$E2E_MAIN" || e2e_fail "could not ask the main window to close"
+  e2e_wait_for "$seconds" eval '! e2e_program_running' ||
+    e2e_fail "the program did not end after its window closed"
+  wait "$E2E_APP" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status"
+}
+
 e2e_find_window() {
   E2E_WIN=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
   [ -n "$E2E_WIN" ]

@@ -102,9 +102,5 @@ e2e_log "main window up: '$(xdotool getwindowname "$E2E_MAIN")'"
 "$python" "$here/check-tree.py" --pid "$E2E_APP" --drive "$E2E_WORK/drive_c" ||
   e2e_fail "the accessibility tree is not what a screen reader must read"
 
-"$close_window" "$E2E_MAIN" || e2e_fail "could not ask the main window to close"
-e2e_wait_for 10 eval '! e2e_program_running' || e2e_fail "the program did not end after its window closed"
-status=0
-wait "$E2E_APP" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the program ended with status $status"
+e2e_close_and_expect_clean_end "$close_window" 10
 e2e_log "PASS"
