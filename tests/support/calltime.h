@@ -4,6 +4,16 @@
 #include <QFile>
 
 /**
+ * A build with AddressSanitizer runs every call a few times slower; the bounds the tests set on
+ * calls (what the window may wait) are scaled by this there, and hold as they are elsewhere.
+ */
+#ifdef KARVEL_SANITIZED
+constexpr int sanitizerSlowdown = 4;
+#else
+constexpr int sanitizerSlowdown = 1;
+#endif
+
+/**
  * How long a call kept its caller, in milliseconds: the wall time less the time the calling thread
  * stood ready on a run queue waiting for a core (the kernel's schedstat). A bound on a call then
  * tests what the call waits for (a lock, a server), not how busy the test machine is: under load a

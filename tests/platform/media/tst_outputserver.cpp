@@ -18,7 +18,7 @@ using platform::MediaPlayer;
 // Deadlines for conditions that come by themselves; none is a wait that must pass.
 constexpr int deadlineMs = 20000;
 // Every call the window makes into the player returns within this, whatever the server does.
-constexpr qint64 callBoundMs = 50;
+constexpr qint64 callBoundMs = 50 * sanitizerSlowdown;
 
 /**
  * The real player on a real PulseAudio server of the test's own, which the test kills, stops and

@@ -16,7 +16,7 @@ using platform::Mixer;
 namespace {
 
 // What the window may wait for a call into the volume control while the sound server hangs.
-constexpr qint64 CallBoundMs = 50;
+constexpr qint64 CallBoundMs = 50 * sanitizerSlowdown;
 constexpr int DeadlineMs = 10000;
 
 QString serverScript()
