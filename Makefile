@@ -8,7 +8,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 RUN_DIR ?= $(ROOT)/run
 
-.PHONY: all deps configure build run test test-sanitize bench screenshot install fuzz clean
+.PHONY: all deps configure build run test test-sanitize bench screenshot install package test-package fuzz clean
 
 all: build
 
@@ -71,6 +71,19 @@ PREFIX ?= /usr/local
 # Installs the program, its desktop entry and icon, and the demo drive a first start copies.
 install: build
 	@cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+# The Debian package karvel_<version>_amd64.deb in the build folder, made by CPack from the install
+# rules (packaging/); only the program and the files made for installing are built for it.
+package: configure
+	@cmake --build "$(BUILD)" -j$(JOBS) --target karvel karvel_installed_files
+	@cd "$(BUILD)" && cpack -G DEB
+	@ls "$(BUILD)"/karvel_*.deb
+
+# The package checked (desktop-file-validate, appstreamcli, lintian), installed with apt, its program
+# started as a fresh user on a private sound server, and removed again. It changes the machine's
+# packages while it runs: CI runs it on a fresh machine; it needs root or sudo, else it is skipped.
+test-package: package
+	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/tests/package/run-package.sh "$(BUILD)"
 
 # Takes the picture under a virtual screen (Xvfb), so it needs no screen of its own.
 SCREENSHOT ?= $(ROOT)/docs/screenshot.png
