@@ -76,14 +76,15 @@ install: build
 # rules (packaging/); only the program and the files made for installing are built for it.
 package: configure
 	@cmake --build "$(BUILD)" -j$(JOBS) --target karvel karvel_installed_files
-	@cd "$(BUILD)" && cpack -G DEB
+	@# The demo drive has a Cyrillic file name, which CPack's archiver takes only in a UTF-8 locale.
+	@cd "$(BUILD)" && LC_ALL=C.UTF-8 cpack -G DEB
 	@ls "$(BUILD)"/karvel_*.deb
 
 # The package checked (desktop-file-validate, appstreamcli, lintian), installed with apt, its program
-# started as a fresh user on a private sound server, and removed again. It changes the machine's
-# packages while it runs: CI runs it on a fresh machine; it needs root or sudo, else it is skipped.
-test-package: package
-	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/tests/package/run-package.sh "$(BUILD)"
+# started as a fresh user on a private sound server, and purged again (tests/package/). `make test`
+# runs it too: it changes the machine's packages while it runs and needs root or sudo.
+test-package: build
+	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/scripts/run-tests.sh "$(BUILD)" -L package
 
 # Takes the picture under a virtual screen (Xvfb), so it needs no screen of its own.
 SCREENSHOT ?= $(ROOT)/docs/screenshot.png
