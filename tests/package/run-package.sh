@@ -36,7 +36,8 @@ package_cleanup() {
   local status=$?
   if [ "$installed_by_us" -eq 1 ]; then
     e2e_log "removing the package again"
-    for pid in "${e2e_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    # The program goes first, so that nothing runs from the package while it is removed.
+    if [ -n "${E2E_APP:-}" ]; then kill -KILL "$E2E_APP" 2>/dev/null || true; fi
     DEBIAN_FRONTEND=noninteractive $sudo apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=300 karvel \
       >"$E2E_WORK/purge-on-exit.log" 2>&1 || { cat "$E2E_WORK/purge-on-exit.log" >&2; status=1; }
   fi
