@@ -8,7 +8,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 RUN_DIR ?= $(ROOT)/run
 
-.PHONY: all deps configure build run test test-sanitize bench screenshot install fuzz clean
+.PHONY: all deps configure build run test test-sanitize bench screenshot install package test-package fuzz clean
 
 all: build
 
@@ -71,6 +71,20 @@ PREFIX ?= /usr/local
 # Installs the program, its desktop entry and icon, and the demo drive a first start copies.
 install: build
 	@cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+# The Debian package karvel_<version>_amd64.deb in the build folder, made by CPack from the install
+# rules (packaging/); only the program and the files made for installing are built for it.
+package: configure
+	@cmake --build "$(BUILD)" -j$(JOBS) --target karvel karvel_installed_files
+	@# The demo drive has a Cyrillic file name, which CPack's archiver takes only in a UTF-8 locale.
+	@cd "$(BUILD)" && LC_ALL=C.UTF-8 cpack -G DEB
+	@ls "$(BUILD)"/karvel_*.deb
+
+# The package checked (desktop-file-validate, appstreamcli, lintian), installed with apt, its program
+# started as a fresh user on a private sound server, and purged again (tests/package/). `make test`
+# runs it too: it changes the machine's packages while it runs and needs root or sudo.
+test-package: build
+	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/scripts/run-tests.sh "$(BUILD)" -L package
 
 # Takes the picture under a virtual screen (Xvfb), so it needs no screen of its own.
 SCREENSHOT ?= $(ROOT)/docs/screenshot.png

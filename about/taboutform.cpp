@@ -52,8 +52,9 @@ TAboutForm::TAboutForm(const Services &services, QWidget *parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_ui->LabelVersion->setText(
-        QStringLiteral("Karvel %1 — December 2026").arg(QLatin1String(KARVEL_VERSION)));
+    // The version line names the licence the program is given under, on a line of its own.
+    m_ui->LabelVersion->setText(QStringLiteral("Karvel %1 — December 2026\nLicence: GPL-3.0-or-later")
+                                    .arg(QLatin1String(KARVEL_VERSION)));
     for (QLabel *link : {m_ui->LabelLogin, m_ui->LabelHTTP}) {
         setTextColor(link, Qt::black);
         link->setMouseTracking(true);

@@ -28,6 +28,9 @@ packages=(
   libsm-dev libice-dev
   # tests: the program read as a screen reader reads it (the accessibility bus and its Python client)
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi dbus-bin
+  # make package: dependencies from the program's libraries (dpkg-shlibdeps), the 48x48 icon drawn
+  # from the SVG, and the checks the package test runs on the package
+  dpkg-dev librsvg2-bin lintian appstream
   # sanitizer and fuzz builds
   clang-14 libclang-rt-14-dev
 )

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -114,9 +113,10 @@ void TestAboutForm::frameAtCreation()
     QCOMPARE(about.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(about.font().pointSize(), 8);
     QVERIFY(about.findChild<QPushButton *>(QStringLiteral("BitBtnClose"))->isDefault());
-    QVERIFY(QRegularExpression(QStringLiteral("^Karvel \\d+\\.\\d+(\\.\\d+)* — December 2026$"))
-                .match(f.text("LabelVersion"))
-                .hasMatch());
+    // The project's one version, and the licence the package's copyright file names too.
+    QCOMPARE(f.text("LabelVersion"),
+             QStringLiteral("Karvel %1 — December 2026\nLicence: GPL-3.0-or-later")
+                 .arg(QLatin1String(KARVEL_VERSION)));
     QVERIFY(!f.about().findChild<QLabel *>(QStringLiteral("Image2"))->pixmap().isNull());
     QVERIFY(!f.about().findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
 }
