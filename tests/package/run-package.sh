@@ -123,11 +123,7 @@ xdotool click 1
 e2e_wait_for 5 e2e_sound_after "$silent_until" || e2e_fail "no sound at the sink within 5 s of the click"
 e2e_log "a click on song 1 sounds at the null sink"
 
-"$close_window" "$E2E_MAIN" || e2e_fail "could not ask the main window to close"
-e2e_wait_for 10 eval '! e2e_program_running' || e2e_fail "the program did not end after its window closed"
-status=0
-wait "$E2E_APP" || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the program ended with status $status"
+e2e_close_and_expect_clean_end "$close_window" 10
 
 # Removed: nothing of the package is left; a folder it listed may stay only as another package's.
 installed_by_us=0
