@@ -65,8 +65,11 @@ e2e_start_screen() {
   local attempt pid
   for attempt in 1 2 3; do
     # -displayfd: the server picks a free display and writes its number once it accepts clients.
+    # -noreset: an X server resets when its last client leaves, and refuses connections while it
+    # does; the program, started right after a probe or a program before it ended, then failed
+    # with "could not connect to display".
     : >"$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp \
+    Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp \
       3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
     pid=$!
     e2e_pids+=("$pid")
