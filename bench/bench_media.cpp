@@ -5,6 +5,7 @@
 #include "comparison.h"
 #include "platform/media/audiodevice.h"
 #include "platform/media/audioplayer.h"
+#include "platform/platformerror.h"
 #include "platform/media/decoder.h"
 #include "platform/media/mpeglengthscan.h"
 #include "platform/media/mpg123decoder.h"
@@ -505,18 +506,30 @@ void BM_ClickAfterBurst(benchmark::State &state)
     auto player = platform::createAudioPlayer(songs().paths);
     const QString names[] = {QStringLiteral("C:\\five.wav"), QStringLiteral("C:\\five.mp3"),
                              QStringLiteral("C:\\five.mid")};
-    clickToSound(*player, names[2]); // the SoundFont's first load is no part of the burst
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int click = 0; click < 300; ++click) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(30 * click));
-            player->setFileName(names[click % 3]);
-            player->open();
-            player->play();
+    // A click whose stream cannot be opened is counted, as the window would show its error and
+    // take the next click; a one-device output (SDL's dummy) can refuse a click of the burst.
+    int refused = 0;
+    try {
+        clickToSound(*player, names[2]); // the SoundFont's first load is no part of the burst
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            for (int click = 0; click < 300; ++click) {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(30 * click));
+                player->setFileName(names[click % 3]);
+                try {
+                    player->open();
+                    player->play();
+                } catch (const platform::PlatformError &) {
+                    ++refused;
+                }
+            }
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(30 * 300));
+            state.SetIterationTime(clickToSound(*player, names[0]));
         }
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(30 * 300));
-        state.SetIterationTime(clickToSound(*player, names[0]));
+    } catch (const platform::PlatformError &error) {
+        state.SkipWithError(error.text().toUtf8().constData());
     }
+    state.counters["refused"] = refused;
     player->stop();
 }
 BENCHMARK(BM_ClickAfterBurst)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
