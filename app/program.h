@@ -4,6 +4,7 @@
 #include "app/tbaseform.h"
 #include "app/tzastform.h"
 #include "editor/teditiniform.h"
+#include "stage/stagecontrol.h"
 
 /**
  * The program's four windows, each created once and kept for the whole run, in this order: the
@@ -13,6 +14,9 @@
  * The main window is the program's; the three later windows are the main window's own dialogs
  * (its children), which it destroys, once, right after its destruction handler. The references
  * here are valid as long as the program is.
+ *
+ * Stage control (keys, pedals and MIDI driving the main window) is made last, once the main
+ * window has read its settings, and goes first.
  */
 class Program
 {
@@ -25,4 +29,5 @@ public:
     TAboutForm &AboutForm;
     TEditIniForm &EditIniForm;
     TZastForm &ZastForm;
+    stage::StageControl Stage;
 };
