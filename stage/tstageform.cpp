@@ -18,8 +18,8 @@ TStageForm::TStageForm(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
         item->setData(0, Qt::UserRole, action);
     }
     m_ui->TreeBindings->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_ui->TreeBindings->setColumnWidth(0, 230);
-    m_ui->TreeBindings->setColumnWidth(1, 110);
+    m_ui->TreeBindings->setColumnWidth(0, 220);
+    m_ui->TreeBindings->setColumnWidth(1, 120);
     m_ui->TreeBindings->setCurrentItem(m_ui->TreeBindings->topLevelItem(0));
     connect(m_ui->ButtonLearn, &QPushButton::clicked, this, [this] {
         if (isLearning())

@@ -238,7 +238,8 @@ void TestStageSettings::audienceScreenIsOfferedOnlyWithItsHook()
 void TestStageSettings::stageButtonOpensTheDialog()
 {
     // The options panel's Stage button opens the dialog, which lists the MIDI inputs found and the pages added.
-    StageFixture f;
+    StageFixture f("NextSong.Key=PgDown\r\nPreviousSong.Key=PgUp\r\nPlayStop.Midi=cc:any:64\r\n"
+                   "FadeOut.Midi=note:1:36\r\nSongByProgram.Midi=pc:any\r\n");
     f.stage().setMidiInputs({QStringLiteral("Foot controller MIDI 1")});
     auto *page = new QWidget;
     f.stage().form().addPage(page, QStringLiteral("Audience"));
@@ -255,9 +256,15 @@ void TestStageSettings::stageButtonOpensTheDialog()
         auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("TabWidgetStage"));
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Audience"));
+        QCOMPARE(form.findChild<QTreeWidget *>()->topLevelItem(actionOf(Command::NextSong))->text(1),
+                 QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText));
+        // For the README and the report: the dialog while it learns, and the options panel with its button.
         if (const QString picture = qEnvironmentVariable("KARVEL_STAGE_SCREENSHOT"); !picture.isEmpty()) {
-            form.selectAction(actionOf(Command::NextSong));
+            form.selectAction(actionOf(Command::FadeIn));
+            form.startLearning();
             form.grab().save(picture);
+            f.find<QWidget>("GroupBoxOption")->show();
+            f.find<QWidget>("GroupBoxOption")->grab().save(QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-panel.png")));
         }
         form.reject();
     });
