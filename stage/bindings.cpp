@@ -11,8 +11,14 @@ namespace {
 
 const QString section = QStringLiteral("Stage");
 
-QString keyName(int action) { return allActions().at(action).settingsName() + QStringLiteral(".Key"); }
-QString midiName(int action) { return allActions().at(action).settingsName() + QStringLiteral(".Midi"); }
+QString keyName(int action)
+{
+    return allActions().at(action).settingsName() + QStringLiteral(".Key");
+}
+QString midiName(int action)
+{
+    return allActions().at(action).settingsName() + QStringLiteral(".Midi");
+}
 
 // A single key with its modifiers: the only kind of sequence a press makes.
 std::optional<QKeySequence> parseKey(const QString &text)
@@ -25,11 +31,13 @@ std::optional<QKeySequence> parseKey(const QString &text)
     return key;
 }
 
-// Modifier keys alone never trigger, and the keypad's own flag stays (a keypad's 1 is not the 1 key).
+// Modifier keys alone never trigger, and the keypad's own flag stays (a keypad's 1 is not the 1
+// key).
 bool isModifierKey(int key)
 {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_unknown;
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock ||
+           key == Qt::Key_NumLock || key == Qt::Key_unknown;
 }
 
 } // namespace
@@ -42,14 +50,18 @@ QKeySequence pressedKey(const QKeyEvent &event)
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(event.key())));
 }
 
-QString keyText(const QKeySequence &key) { return key.toString(QKeySequence::NativeText); }
+QString keyText(const QKeySequence &key)
+{
+    return key.toString(QKeySequence::NativeText);
+}
 
 Bindings::Bindings() : m_bindings(allActions().size()) {}
 
 bool Bindings::isEmpty() const
 {
-    return std::all_of(m_bindings.begin(), m_bindings.end(),
-                       [](const Binding &binding) { return binding.key.isEmpty() && binding.midi.isNull(); });
+    return std::all_of(m_bindings.begin(), m_bindings.end(), [](const Binding &binding) {
+        return binding.key.isEmpty() && binding.midi.isNull();
+    });
 }
 
 std::optional<int> Bindings::keyHolder(const QKeySequence &key, int action) const
@@ -83,7 +95,8 @@ QString Bindings::bindMidi(int action, const MidiBinding &midi)
 {
     const bool selectsSongs = allActions().at(action).command == Command::SongByProgram;
     if (selectsSongs != (midi.kind == MidiBinding::Kind::ProgramSelectsSong))
-        return selectsSongs ? QStringLiteral("\"%1\" takes a program change only.").arg(allActions().at(action).title())
+        return selectsSongs ? QStringLiteral("\"%1\" takes a program change only.")
+                                  .arg(allActions().at(action).title())
                             : QStringLiteral("Only \"%1\" takes every program change.")
                                   .arg(Action{Command::SongByProgram}.title());
     if (const auto holder = midiHolder(midi, action))
@@ -93,9 +106,15 @@ QString Bindings::bindMidi(int action, const MidiBinding &midi)
     return {};
 }
 
-void Bindings::clear(int action) { m_bindings[action] = Binding{}; }
+void Bindings::clear(int action)
+{
+    m_bindings[action] = Binding{};
+}
 
-std::optional<int> Bindings::actionForKey(const QKeySequence &key) const { return keyHolder(key); }
+std::optional<int> Bindings::actionForKey(const QKeySequence &key) const
+{
+    return keyHolder(key);
+}
 
 std::optional<int> Bindings::actionForMidi(const platform::MidiMessage &press) const
 {
@@ -113,7 +132,8 @@ std::optional<int> Bindings::actionForMidi(const platform::MidiMessage &press) c
     return std::nullopt;
 }
 
-Bindings Bindings::read(platform::ProfileStore &profiles, const QString &fileName, QStringList *problems)
+Bindings Bindings::read(platform::ProfileStore &profiles, const QString &fileName,
+                        QStringList *problems)
 {
     const platform::IniFile settings(profiles, fileName);
     Bindings bindings;
@@ -132,7 +152,8 @@ Bindings Bindings::read(platform::ProfileStore &profiles, const QString &fileNam
         const QString midiValue = settings.readString(section, midiName(action), QString());
         if (const auto midi = MidiBinding::fromText(midiValue)) {
             if (!midi->isNull() && !bindings.bindMidi(action, *midi).isEmpty())
-                report(midiName(action), midiValue, QStringLiteral("is bound twice or does not fit"));
+                report(midiName(action), midiValue,
+                       QStringLiteral("is bound twice or does not fit"));
         } else {
             report(midiName(action), midiValue, QStringLiteral("is no MIDI message"));
         }

@@ -5,7 +5,6 @@
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
-
 #include <optional>
 
 class QKeyEvent;
@@ -50,14 +49,16 @@ public:
 
     /** The action a key press triggers (modifiers included), or nothing. */
     std::optional<int> actionForKey(const QKeySequence &key) const;
-    /** The action a MIDI press triggers, or nothing; program changes that select a song give the song. */
+    /** The action a MIDI press triggers, or nothing; program changes that select a song give the
+     * song. */
     std::optional<int> actionForMidi(const platform::MidiMessage &press) const;
 
     /**
      * Reads the [Stage] section. A value that cannot be read, or that another action holds
      * already, is left out and named in the returned list.
      */
-    static Bindings read(platform::ProfileStore &profiles, const QString &fileName, QStringList *problems);
+    static Bindings read(platform::ProfileStore &profiles, const QString &fileName,
+                         QStringList *problems);
     /** Writes the keys whose value differs from the file's; an unbound action is written empty. */
     void write(platform::ProfileStore &profiles, const QString &fileName) const;
 

@@ -33,7 +33,10 @@ std::optional<int> number(const QString &text, int low, int high)
     return value;
 }
 
-bool channelsMeet(int a, int b) { return a == 0 || b == 0 || a == b; }
+bool channelsMeet(int a, int b)
+{
+    return a == 0 || b == 0 || a == b;
+}
 
 bool programKind(MidiBinding::Kind kind)
 {
@@ -106,7 +109,8 @@ QString MidiBinding::displayText() const
         text = QStringLiteral("Any program");
         break;
     }
-    return text + (channel == 0 ? QStringLiteral(", any channel") : QStringLiteral(", channel %1").arg(channel));
+    return text + (channel == 0 ? QStringLiteral(", any channel")
+                                : QStringLiteral(", channel %1").arg(channel));
 }
 
 bool MidiBinding::overlaps(const MidiBinding &other) const
@@ -114,7 +118,8 @@ bool MidiBinding::overlaps(const MidiBinding &other) const
     if (isNull() || other.isNull() || !channelsMeet(channel, other.channel))
         return false;
     if (programKind(kind) && programKind(other.kind))
-        return kind == Kind::ProgramSelectsSong || other.kind == Kind::ProgramSelectsSong || number == other.number;
+        return kind == Kind::ProgramSelectsSong || other.kind == Kind::ProgramSelectsSong ||
+               number == other.number;
     return kind == other.kind && number == other.number;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/midi/midimessage.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace stage {
@@ -28,7 +27,8 @@ struct MidiBinding
     /** How the Stage dialog shows it: "Note 60, channel 1". */
     QString displayText() const;
 
-    /** Whether one message could trigger both bindings (their channels meet, their messages match). */
+    /** Whether one message could trigger both bindings (their channels meet, their messages match).
+     */
     bool overlaps(const MidiBinding &other) const;
     /** Whether a press (see MidiMatcher) of this message triggers the binding. */
     bool matches(const platform::MidiMessage &press) const;

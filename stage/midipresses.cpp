@@ -16,7 +16,8 @@ bool MidiPresses::isPress(const MidiMessage &message)
     case MidiMessage::Kind::ProgramChange:
         return true;
     case MidiMessage::Kind::ControlChange: {
-        const std::size_t slot = std::size_t(message.channel - 1) * 128 + std::size_t(message.number);
+        const std::size_t slot =
+            std::size_t(message.channel - 1) * 128 + std::size_t(message.number);
         const bool down = message.value >= 64;
         const bool wasDown = m_controllerDown.test(slot);
         m_controllerDown.set(slot, down);

@@ -75,6 +75,9 @@ const QList<Action> &allActions()
     return actions;
 }
 
-int actionIndex(Action action) { return int(allActions().indexOf(action)); }
+int actionIndex(Action action)
+{
+    return int(allActions().indexOf(action));
+}
 
 } // namespace stage

@@ -107,7 +107,8 @@ void StageControl::midiReceived(const platform::MidiMessage &message)
 bool StageControl::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || m_sending || !watched->isWidgetType())
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || m_sending ||
+        !watched->isWidgetType())
         return false;
     // Only the main window's own widgets: a key typed into another window is that window's.
     if (static_cast<QWidget *>(watched)->window() != &m_base || !bindingsMayAct())
@@ -196,13 +197,16 @@ void StageControl::click(platform::SpeedButton *button)
         button->click();
 }
 
-void StageControl::activateSong(int song) { click(m_base.SpeedButtonSong(song)); }
+void StageControl::activateSong(int song)
+{
+    click(m_base.SpeedButtonSong(song));
+}
 
 bool StageControl::songHasAudio(int song) const
 {
     const platform::IniFile kitFile(m_services.profiles, m_state.KitFileName);
-    const QString file =
-        kitFile.readString(m_state.SectionName, kit::songKeys(song).song, kit::activationSongDefaults().song);
+    const QString file = kitFile.readString(m_state.SectionName, kit::songKeys(song).song,
+                                            kit::activationSongDefaults().song);
     return m_services.paths.fileExists(file);
 }
 
@@ -239,7 +243,8 @@ void StageControl::reportUnreadable(const QStringList &problems)
     if (problems.isEmpty())
         return;
     auto *status = control<QLabel>(m_base, "LabelStatus");
-    const QString text = QStringLiteral("Stage settings ignored: ") + problems.join(QStringLiteral("; ")) + u' ';
+    const QString text =
+        QStringLiteral("Stage settings ignored: ") + problems.join(QStringLiteral("; ")) + u' ';
     const QString shown = status->text().trimmed().isEmpty() ? text : status->text() + u' ' + text;
     setCaption(status, shown);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services.h"
 #include "platform/midi/midimessage.h"
 #include "stage/bindings.h"
 #include "stage/midipresses.h"
@@ -7,9 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
-#include "app/services.h"
-
 #include <functional>
 
 class TBaseForm;

@@ -36,7 +36,10 @@ TStageForm::TStageForm(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
     connect(m_ui->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-TStageForm::~TStageForm() { qApp->removeEventFilter(this); }
+TStageForm::~TStageForm()
+{
+    qApp->removeEventFilter(this);
+}
 
 void TStageForm::setBindings(const Bindings &bindings)
 {
@@ -55,9 +58,15 @@ void TStageForm::setMidiInputs(const QStringList &names)
         m_ui->ListMidiInputs->addItems(names);
 }
 
-void TStageForm::setActionOffered(int action, bool offered) { row(action)->setHidden(!offered); }
+void TStageForm::setActionOffered(int action, bool offered)
+{
+    row(action)->setHidden(!offered);
+}
 
-void TStageForm::addPage(QWidget *page, const QString &title) { m_ui->TabWidgetStage->addTab(page, title); }
+void TStageForm::addPage(QWidget *page, const QString &title)
+{
+    m_ui->TabWidgetStage->addTab(page, title);
+}
 
 int TStageForm::selectedAction() const
 {
@@ -65,11 +74,20 @@ int TStageForm::selectedAction() const
     return item && !item->isHidden() ? item->data(0, Qt::UserRole).toInt() : -1;
 }
 
-void TStageForm::selectAction(int action) { m_ui->TreeBindings->setCurrentItem(row(action)); }
+void TStageForm::selectAction(int action)
+{
+    m_ui->TreeBindings->setCurrentItem(row(action));
+}
 
-QString TStageForm::message() const { return m_ui->LabelLearn->text(); }
+QString TStageForm::message() const
+{
+    return m_ui->LabelLearn->text();
+}
 
-QTreeWidgetItem *TStageForm::row(int action) const { return m_ui->TreeBindings->topLevelItem(action); }
+QTreeWidgetItem *TStageForm::row(int action) const
+{
+    return m_ui->TreeBindings->topLevelItem(action);
+}
 
 void TStageForm::showBinding(int action)
 {
@@ -87,7 +105,8 @@ void TStageForm::startLearning()
     m_ui->ButtonLearn->setText(QStringLiteral("Stop &learning"));
     const bool programOnly = allActions().at(action).command == Command::SongByProgram;
     m_ui->LabelLearn->setText(
-        programOnly ? QStringLiteral("Send a program change for \"%1\" (Escape cancels)...").arg(allActions().at(action).title())
+        programOnly ? QStringLiteral("Send a program change for \"%1\" (Escape cancels)...")
+                          .arg(allActions().at(action).title())
                     : QStringLiteral("Press the key or the pedal for \"%1\" (Escape cancels)...")
                           .arg(allActions().at(action).title()));
     // Every key of this dialog comes here first, before a button or the list can use it.
@@ -112,14 +131,15 @@ void TStageForm::learnKey(const QKeySequence &key)
 {
     const int action = m_learning;
     if (allActions().at(action).command == Command::SongByProgram) {
-        finishLearning(QStringLiteral("\"%1\" takes a program change only.").arg(allActions().at(action).title()));
+        finishLearning(QStringLiteral("\"%1\" takes a program change only.")
+                           .arg(allActions().at(action).title()));
         return;
     }
     const QString refused = m_bindings.bindKey(action, key);
     showBinding(action);
-    finishLearning(refused.isEmpty()
-                       ? QStringLiteral("%1 now runs \"%2\".").arg(keyText(key), allActions().at(action).title())
-                       : refused);
+    finishLearning(refused.isEmpty() ? QStringLiteral("%1 now runs \"%2\".")
+                                           .arg(keyText(key), allActions().at(action).title())
+                                     : refused);
 }
 
 void TStageForm::learnMidi(const platform::MidiMessage &press)
@@ -132,7 +152,8 @@ void TStageForm::learnMidi(const platform::MidiMessage &press)
     if (allActions().at(action).command == Command::SongByProgram) {
         if (press.kind != platform::MidiMessage::Kind::ProgramChange) {
             m_ui->LabelLearn->setText(
-                QStringLiteral("\"%1\" takes a program change only; still learning (Escape cancels)...")
+                QStringLiteral(
+                    "\"%1\" takes a program change only; still learning (Escape cancels)...")
                     .arg(allActions().at(action).title()));
             return;
         }
@@ -142,9 +163,9 @@ void TStageForm::learnMidi(const platform::MidiMessage &press)
         return;
     const QString refused = m_bindings.bindMidi(action, midi);
     showBinding(action);
-    finishLearning(refused.isEmpty()
-                       ? QStringLiteral("%1 now runs \"%2\".").arg(midi.displayText(), allActions().at(action).title())
-                       : refused);
+    finishLearning(refused.isEmpty() ? QStringLiteral("%1 now runs \"%2\".")
+                                           .arg(midi.displayText(), allActions().at(action).title())
+                                     : refused);
 }
 
 void TStageForm::clearSelected()
@@ -155,14 +176,15 @@ void TStageForm::clearSelected()
     cancelLearning();
     m_bindings.clear(action);
     showBinding(action);
-    m_ui->LabelLearn->setText(QStringLiteral("\"%1\" is unbound.").arg(allActions().at(action).title()));
+    m_ui->LabelLearn->setText(
+        QStringLiteral("\"%1\" is unbound.").arg(allActions().at(action).title()));
 }
 
 bool TStageForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (!isLearning() || (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType() ||
-        static_cast<QWidget *>(watched)->window() != this)
+    if (!isLearning() || (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+        !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
         return false;
     if (type == QEvent::ShortcutOverride) {
         event->accept();

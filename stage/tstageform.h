@@ -4,7 +4,6 @@
 #include "stage/bindings.h"
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {

@@ -20,7 +20,8 @@ struct StageFixture : ProgramFixture
     explicit StageFixture(const QByteArray &stageLines = {})
     {
         writeKit("[Section1]\r\n"
-                 "Button2=Two\r\nSong2=C:\\KARVEL\\SONGS\\two.wav\r\nText2=C:\\KARVEL\\TEXTS\\long.rtf\r\nVol2=60\r\n"
+                 "Button2=Two\r\nSong2=C:\\KARVEL\\SONGS\\two.wav\r\nText2=C:\\KARVEL\\TEXTS\\long."
+                 "rtf\r\nVol2=60\r\n"
                  "Button3=Three\r\nSong3=C:\\KARVEL\\SONGS\\three.wav\r\nVol3=70\r\n"
                  "Button4=Words only\r\nText4=C:\\KARVEL\\TEXTS\\long.rtf\r\n"
                  "Button5=Five\r\nSong5=C:\\KARVEL\\SONGS\\five.wav\r\nVol5=50\r\n"
@@ -36,7 +37,8 @@ struct StageFixture : ProgramFixture
             words += "Line " + QByteArray::number(line) + " of the words\\par ";
         writeRtf(QStringLiteral("C:\\KARVEL\\TEXTS\\long.rtf"), words);
         drive.write(QStringLiteral("C:\\WINDOWS\\pelcor.ini"),
-                    "[OptionS]\r\nCheckBoxNoTxt=ON\r\n" + (stageLines.isEmpty() ? QByteArray() : "[Stage]\r\n" + stageLines));
+                    "[OptionS]\r\nCheckBoxNoTxt=ON\r\n" +
+                        (stageLines.isEmpty() ? QByteArray() : "[Stage]\r\n" + stageLines));
         start();
         base().activateWindow();
         QApplication::setActiveWindow(&base());
@@ -51,4 +53,7 @@ struct StageFixture : ProgramFixture
     QString playerFile() { return player.fileName(); }
 };
 
-inline int actionOf(stage::Command command, int number = 0) { return stage::actionIndex({command, number}); }
+inline int actionOf(stage::Command command, int number = 0)
+{
+    return stage::actionIndex({command, number});
+}

@@ -33,18 +33,22 @@ void TestStageKeys::boundKeyRunsItsActionAndTypesNothing_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("onPane");
 
-    QTest::newRow("letter, text pane") << QByteArray("Song3.Key=N\r\n") << int(Qt::Key_N) << 0 << true;
-    QTest::newRow("letter, window") << QByteArray("Song3.Key=N\r\n") << int(Qt::Key_N) << 0 << false;
-    QTest::newRow("page down, text pane") << QByteArray("Song3.Key=PgDown\r\n") << int(Qt::Key_PageDown) << 0 << true;
+    QTest::newRow("letter, text pane")
+        << QByteArray("Song3.Key=N\r\n") << int(Qt::Key_N) << 0 << true;
+    QTest::newRow("letter, window")
+        << QByteArray("Song3.Key=N\r\n") << int(Qt::Key_N) << 0 << false;
+    QTest::newRow("page down, text pane")
+        << QByteArray("Song3.Key=PgDown\r\n") << int(Qt::Key_PageDown) << 0 << true;
     QTest::newRow("with modifiers") << QByteArray("Song3.Key=Ctrl+Shift+F5\r\n") << int(Qt::Key_F5)
                                     << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
-    QTest::newRow("alt letter over a mnemonic") << QByteArray("Song3.Key=Alt+K\r\n") << int(Qt::Key_K)
-                                                << int(Qt::AltModifier) << false;
+    QTest::newRow("alt letter over a mnemonic")
+        << QByteArray("Song3.Key=Alt+K\r\n") << int(Qt::Key_K) << int(Qt::AltModifier) << false;
 }
 
 void TestStageKeys::boundKeyRunsItsActionAndTypesNothing()
 {
-    // A bound key activates its song as a click does, wherever the focus is, and never types into the words.
+    // A bound key activates its song as a click does, wherever the focus is, and never types into
+    // the words.
     QFETCH(QByteArray, stored);
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -88,7 +92,8 @@ void TestStageKeys::spaceUnboundKeepsItsBehaviour()
 
 void TestStageKeys::boundSpaceIsTakenFromThePlayToggle()
 {
-    // Space bound to "next song" starts the next song: the window's own space toggle does not run as well.
+    // Space bound to "next song" starts the next song: the window's own space toggle does not run
+    // as well.
     StageFixture f("NextSong.Key=Space\r\n");
     f.base().SpeedButtonSong(2)->click();
     f.pane()->setPlainText(QStringLiteral("ab"));
@@ -115,7 +120,8 @@ void TestStageKeys::heldKeyActsOnce()
 
 void TestStageKeys::nextAndPreviousSkipSongsWithoutAudio()
 {
-    // "Next" and "previous" step through the shown theme's buttons that have audio, without wrapping.
+    // "Next" and "previous" step through the shown theme's buttons that have audio, without
+    // wrapping.
     StageFixture f("NextSong.Key=PgDown\r\nPreviousSong.Key=PgUp\r\nTheme2.Key=F2\r\n");
     f.base().setFocus();
     const auto press = [&](Qt::Key key) { QTest::keyClick(&f.base(), key); };
@@ -150,7 +156,8 @@ void TestStageKeys::nextAndPreviousSkipSongsWithoutAudio()
 void TestStageKeys::wordsScrollAsThePaneKeysWould()
 {
     // Words down, up and back to the top scroll the text pane by a screen, typing nothing.
-    StageFixture f("WordsDown.Key=PgDown\r\nWordsUp.Key=PgUp\r\nWordsTop.Key=Home\r\nShowBoard.Key=B\r\nShowWords.Key=W\r\n");
+    StageFixture f("WordsDown.Key=PgDown\r\nWordsUp.Key=PgUp\r\nWordsTop.Key=Home\r\nShowBoard.Key="
+                   "B\r\nShowWords.Key=W\r\n");
     f.base().SpeedButtonSong(2)->click();
     QVERIFY(!f.pane()->isHidden());
     const QString words = f.pane()->toPlainText();
@@ -177,7 +184,8 @@ void TestStageKeys::wordsScrollAsThePaneKeysWould()
 
 void TestStageKeys::transportAndVolumeRunTheirClickHandlers()
 {
-    // Play/stop, play from the start, the fades and the volume steps do what their clicks and the bar do.
+    // Play/stop, play from the start, the fades and the volume steps do what their clicks and the
+    // bar do.
     StageFixture f("PlayStop.Key=P\r\nPlayFromStart.Key=S\r\nFadeOut.Key=O\r\nFadeIn.Key=I\r\n"
                    "VolumeUp.Key=Up\r\nVolumeDown.Key=Down\r\n");
     f.base().setFocus();

@@ -52,42 +52,69 @@ void TestStageMidi::messagesDriveTheirActions_data()
 
     // Before the messages, song 2 plays with its words shown.
     const QByteArray note = "Song3.Midi=note:1:60\r\n";
-    QTest::newRow("note on") << note << "on:1:60:100" << "song 3";
-    QTest::newRow("note on, velocity 0 is a note off") << note << "on:1:60:0" << "nothing";
-    QTest::newRow("note off") << note << "off:1:60:64" << "nothing";
-    QTest::newRow("another note") << note << "on:1:61:100" << "nothing";
-    QTest::newRow("another channel") << note << "on:2:60:100" << "nothing";
-    QTest::newRow("any channel") << QByteArray("Song3.Midi=note:any:60\r\n") << "on:16:60:1" << "song 3";
+    QTest::newRow("note on") << note << "on:1:60:100"
+                             << "song 3";
+    QTest::newRow("note on, velocity 0 is a note off") << note << "on:1:60:0"
+                                                       << "nothing";
+    QTest::newRow("note off") << note << "off:1:60:64"
+                              << "nothing";
+    QTest::newRow("another note") << note << "on:1:61:100"
+                                  << "nothing";
+    QTest::newRow("another channel") << note << "on:2:60:100"
+                                     << "nothing";
+    QTest::newRow("any channel") << QByteArray("Song3.Midi=note:any:60\r\n") << "on:16:60:1"
+                                 << "song 3";
 
     const QByteArray controller = "PlayStop.Midi=cc:any:64\r\n";
-    QTest::newRow("controller press") << controller << "cc:1:64:127" << "stopped";
-    QTest::newRow("controller at 64") << controller << "cc:1:64:64" << "stopped";
-    QTest::newRow("controller below 64") << controller << "cc:1:64:63" << "playing";
-    QTest::newRow("controller held: one press") << controller << "cc:1:64:100 cc:1:64:127 cc:1:64:90" << "stopped";
-    QTest::newRow("controller released, pressed again") << controller << "cc:1:64:127 cc:1:64:0 cc:1:64:127"
-                                                        << "playing";
-    QTest::newRow("controllers of two channels") << controller << "cc:1:64:127 cc:2:64:127" << "playing";
-    QTest::newRow("another controller") << controller << "cc:1:65:127" << "playing";
+    QTest::newRow("controller press") << controller << "cc:1:64:127"
+                                      << "stopped";
+    QTest::newRow("controller at 64") << controller << "cc:1:64:64"
+                                      << "stopped";
+    QTest::newRow("controller below 64") << controller << "cc:1:64:63"
+                                         << "playing";
+    QTest::newRow("controller held: one press")
+        << controller << "cc:1:64:100 cc:1:64:127 cc:1:64:90"
+        << "stopped";
+    QTest::newRow("controller released, pressed again")
+        << controller << "cc:1:64:127 cc:1:64:0 cc:1:64:127"
+        << "playing";
+    QTest::newRow("controllers of two channels") << controller << "cc:1:64:127 cc:2:64:127"
+                                                 << "playing";
+    QTest::newRow("another controller") << controller << "cc:1:65:127"
+                                        << "playing";
 
     const QByteArray programs = "SongByProgram.Midi=pc:any\r\n";
-    QTest::newRow("program 4 selects song 5") << programs << "pc:3:4" << "song 5";
-    QTest::newRow("program 0 selects song 1") << programs << "pc:3:0" << "song 1";
-    QTest::newRow("program 49 selects song 50") << programs << "pc:3:49" << "song 50";
-    QTest::newRow("program 50 is past the board") << programs << "pc:3:50" << "nothing";
-    QTest::newRow("program on the chosen channel") << QByteArray("SongByProgram.Midi=pc:2\r\n") << "pc:2:2" << "song 3";
-    QTest::newRow("program on another channel") << QByteArray("SongByProgram.Midi=pc:2\r\n") << "pc:3:2" << "nothing";
-    QTest::newRow("one program bound to an action") << QByteArray("WordsDown.Midi=pc:any:7\r\n") << "pc:1:7"
-                                                    << "scrolled";
-    QTest::newRow("unbound program") << QByteArray("WordsDown.Midi=pc:any:7\r\n") << "pc:1:8" << "nothing";
+    QTest::newRow("program 4 selects song 5") << programs << "pc:3:4"
+                                              << "song 5";
+    QTest::newRow("program 0 selects song 1") << programs << "pc:3:0"
+                                              << "song 1";
+    QTest::newRow("program 49 selects song 50") << programs << "pc:3:49"
+                                                << "song 50";
+    QTest::newRow("program 50 is past the board") << programs << "pc:3:50"
+                                                  << "nothing";
+    QTest::newRow("program on the chosen channel")
+        << QByteArray("SongByProgram.Midi=pc:2\r\n") << "pc:2:2"
+        << "song 3";
+    QTest::newRow("program on another channel")
+        << QByteArray("SongByProgram.Midi=pc:2\r\n") << "pc:3:2"
+        << "nothing";
+    QTest::newRow("one program bound to an action")
+        << QByteArray("WordsDown.Midi=pc:any:7\r\n") << "pc:1:7"
+        << "scrolled";
+    QTest::newRow("unbound program") << QByteArray("WordsDown.Midi=pc:any:7\r\n") << "pc:1:8"
+                                     << "nothing";
 
-    QTest::newRow("words by a note") << QByteArray("WordsDown.Midi=note:10:36\r\n") << "on:10:36:90 off:10:36:0"
-                                     << "scrolled";
-    QTest::newRow("no bindings") << QByteArray() << "on:1:60:100 cc:1:64:127 pc:1:4" << "nothing";
+    QTest::newRow("words by a note")
+        << QByteArray("WordsDown.Midi=note:10:36\r\n") << "on:10:36:90 off:10:36:0"
+        << "scrolled";
+    QTest::newRow("no bindings") << QByteArray() << "on:1:60:100 cc:1:64:127 pc:1:4"
+                                 << "nothing";
 }
 
 void TestStageMidi::messagesDriveTheirActions()
 {
-    // Presses (Note On above velocity 0, a controller rising to 64, a program change) run the bound action.
+    // Presses (Note On above velocity 0, a controller rising to 64, a program change) run the bound
+    // action.
     QFETCH(QByteArray, stored);
     QFETCH(QString, sent);
     QFETCH(QString, outcome);
@@ -104,7 +131,8 @@ void TestStageMidi::messagesDriveTheirActions()
         return;
     }
     QCOMPARE(f.state.SongNumber, 2);
-    QCOMPARE(f.player.mode(), outcome == QStringLiteral("stopped") ? MediaMode::Stopped : MediaMode::Playing);
+    QCOMPARE(f.player.mode(),
+             outcome == QStringLiteral("stopped") ? MediaMode::Stopped : MediaMode::Playing);
     QCOMPARE(f.wordsScroll() > 0, outcome == QStringLiteral("scrolled"));
 }
 

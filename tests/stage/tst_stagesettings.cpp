@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,7 +32,8 @@ private slots:
 
 void TestStageSettings::withoutBindingsNothingIsWritten()
 {
-    // A program that was never set up writes no [Stage] section, and its settings file keeps its keys.
+    // A program that was never set up writes no [Stage] section, and its settings file keeps its
+    // keys.
     QByteArray after;
     {
         StageFixture f;
@@ -46,14 +47,25 @@ void TestStageSettings::withoutBindingsNothingIsWritten()
 
 void TestStageSettings::bindingsSurviveARestart()
 {
-    // Bindings taken with OK are written to pelcor.ini and read again at the next start, beside the other settings.
+    // Bindings taken with OK are written to pelcor.ini and read again at the next start, beside the
+    // other settings.
     StageFixture f;
     stage::Bindings bindings;
-    QVERIFY(bindings.bindKey(actionOf(Command::NextSong), QKeySequence(Qt::Key_PageDown)).isEmpty());
-    QVERIFY(bindings.bindKey(actionOf(Command::Song, 12), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5)).isEmpty());
-    QVERIFY(bindings.bindKey(actionOf(Command::Theme, 20), QKeySequence(Qt::KeypadModifier | Qt::Key_1)).isEmpty());
-    QVERIFY(bindings.bindMidi(actionOf(Command::PlayStop), {stage::MidiBinding::Kind::Control, 0, 64}).isEmpty());
-    QVERIFY(bindings.bindMidi(actionOf(Command::SongByProgram), {stage::MidiBinding::Kind::ProgramSelectsSong, 3, 0})
+    QVERIFY(
+        bindings.bindKey(actionOf(Command::NextSong), QKeySequence(Qt::Key_PageDown)).isEmpty());
+    QVERIFY(
+        bindings
+            .bindKey(actionOf(Command::Song, 12), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5))
+            .isEmpty());
+    QVERIFY(
+        bindings.bindKey(actionOf(Command::Theme, 20), QKeySequence(Qt::KeypadModifier | Qt::Key_1))
+            .isEmpty());
+    QVERIFY(
+        bindings.bindMidi(actionOf(Command::PlayStop), {stage::MidiBinding::Kind::Control, 0, 64})
+            .isEmpty());
+    QVERIFY(bindings
+                .bindMidi(actionOf(Command::SongByProgram),
+                          {stage::MidiBinding::Kind::ProgramSelectsSong, 3, 0})
                 .isEmpty());
     f.stage().applyBindings(bindings);
     const QByteArray file = f.drive.read(QStringLiteral("C:\\WINDOWS\\pelcor.ini"));
@@ -80,12 +92,16 @@ void TestStageSettings::unreadableValuesAreIgnoredWithAStatusMessage_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("no key") << QByteArray("Song1.Key=Ctrl+Nonsense\r\n") << "Song1.Key=Ctrl+Nonsense";
+    QTest::newRow("no key") << QByteArray("Song1.Key=Ctrl+Nonsense\r\n")
+                            << "Song1.Key=Ctrl+Nonsense";
     QTest::newRow("two keys") << QByteArray("Song1.Key=A, B\r\n") << "Song1.Key=A, B";
-    QTest::newRow("channel 17") << QByteArray("Song1.Midi=note:17:60\r\n") << "Song1.Midi=note:17:60";
+    QTest::newRow("channel 17") << QByteArray("Song1.Midi=note:17:60\r\n")
+                                << "Song1.Midi=note:17:60";
     QTest::newRow("garbage") << QByteArray("Song1.Midi=\xff\xfe\r\n") << "Song1.Midi=";
-    QTest::newRow("bound twice") << QByteArray("PlayStop.Key=N\r\nSong1.Key=N\r\n") << "Song1.Key=N";
-    QTest::newRow("every program on a song") << QByteArray("Song1.Midi=pc:any\r\n") << "Song1.Midi=pc:any";
+    QTest::newRow("bound twice") << QByteArray("PlayStop.Key=N\r\nSong1.Key=N\r\n")
+                                 << "Song1.Key=N";
+    QTest::newRow("every program on a song")
+        << QByteArray("Song1.Midi=pc:any\r\n") << "Song1.Midi=pc:any";
 }
 
 void TestStageSettings::unreadableValuesAreIgnoredWithAStatusMessage()
@@ -148,7 +164,8 @@ void TestStageSettings::learnTakesAKeyOrAMidiPress()
 void TestStageSettings::learnRefusesWhatAnotherActionHolds()
 {
     // A key or a MIDI message bound to another action is refused with a message naming that action.
-    StageFixture f("NextSong.Key=PgDown\r\nPlayStop.Midi=note:any:60\r\nSongByProgram.Midi=pc:1\r\n");
+    StageFixture f(
+        "NextSong.Key=PgDown\r\nPlayStop.Midi=note:any:60\r\nSongByProgram.Midi=pc:1\r\n");
     stage::TStageForm &form = f.stage().form();
     form.setBindings(f.stage().bindings());
     form.show();
@@ -163,7 +180,8 @@ void TestStageSettings::learnRefusesWhatAnotherActionHolds()
     form.startLearning();
     f.stage().midiReceived({MidiMessage::Kind::NoteOn, 7, 60, 100});
     QVERIFY(form.bindings().at(song4).midi.isNull());
-    QVERIFY2(form.message().contains(QStringLiteral("\"Play / stop\"")), qPrintable(form.message()));
+    QVERIFY2(form.message().contains(QStringLiteral("\"Play / stop\"")),
+             qPrintable(form.message()));
 
     // One program on the channel where every program selects a song.
     form.startLearning();
@@ -215,7 +233,8 @@ void TestStageSettings::okStoresAndCancelDiscards()
     QVERIFY(!f.drive.read(QStringLiteral("C:\\WINDOWS\\pelcor.ini")).contains("[Stage]"));
     learnF9(QDialogButtonBox::Ok);
     QCOMPARE(f.stage().bindings().at(actionOf(Command::PlayStop)).key, QKeySequence(Qt::Key_F9));
-    QVERIFY(f.drive.read(QStringLiteral("C:\\WINDOWS\\pelcor.ini")).contains("PlayStop.Key=F9\r\n"));
+    QVERIFY(
+        f.drive.read(QStringLiteral("C:\\WINDOWS\\pelcor.ini")).contains("PlayStop.Key=F9\r\n"));
 }
 
 void TestStageSettings::audienceScreenIsOfferedOnlyWithItsHook()
@@ -237,7 +256,8 @@ void TestStageSettings::audienceScreenIsOfferedOnlyWithItsHook()
 
 void TestStageSettings::stageButtonOpensTheDialog()
 {
-    // The options panel's Stage button opens the dialog, which lists the MIDI inputs found and the pages added.
+    // The options panel's Stage button opens the dialog, which lists the MIDI inputs found and the
+    // pages added.
     StageFixture f("NextSong.Key=PgDown\r\nPreviousSong.Key=PgUp\r\nPlayStop.Midi=cc:any:64\r\n"
                    "FadeOut.Midi=note:1:36\r\nSongByProgram.Midi=pc:any\r\n");
     f.stage().setMidiInputs({QStringLiteral("Foot controller MIDI 1")});
@@ -256,15 +276,21 @@ void TestStageSettings::stageButtonOpensTheDialog()
         auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("TabWidgetStage"));
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Audience"));
-        QCOMPARE(form.findChild<QTreeWidget *>()->topLevelItem(actionOf(Command::NextSong))->text(1),
-                 QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText));
-        // For the README and the report: the dialog while it learns, and the options panel with its button.
-        if (const QString picture = qEnvironmentVariable("KARVEL_STAGE_SCREENSHOT"); !picture.isEmpty()) {
+        QCOMPARE(
+            form.findChild<QTreeWidget *>()->topLevelItem(actionOf(Command::NextSong))->text(1),
+            QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText));
+        // For the README and the report: the dialog while it learns, and the options panel with its
+        // button.
+        if (const QString picture = qEnvironmentVariable("KARVEL_STAGE_SCREENSHOT");
+            !picture.isEmpty()) {
             form.selectAction(actionOf(Command::FadeIn));
             form.startLearning();
             form.grab().save(picture);
             f.find<QWidget>("GroupBoxOption")->show();
-            f.find<QWidget>("GroupBoxOption")->grab().save(QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-panel.png")));
+            f.find<QWidget>("GroupBoxOption")
+                ->grab()
+                .save(
+                    QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-panel.png")));
         }
         form.reject();
     });
