@@ -54,6 +54,8 @@ void TestStageKeys::boundKeyRunsItsActionAndTypesNothing()
     QFETCH(int, modifiers);
     QFETCH(bool, onPane);
     StageFixture f(stored);
+    // A caption's marked letter: Alt+K would click song 4 if the binding did not claim the key first.
+    f.base().SpeedButtonSong(4)->setText(QStringLiteral("&Kits"));
     f.pane()->setPlainText(QStringLiteral("ab"));
     f.pane()->show();
     QWidget *target = onPane ? static_cast<QWidget *>(f.pane()) : &f.base();
