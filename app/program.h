@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/taboutform.h"
+#include "audience/audiencescreen.h"
 #include "app/tbaseform.h"
 #include "app/tzastform.h"
 #include "editor/teditiniform.h"
@@ -13,6 +14,8 @@
  * The main window is the program's; the three later windows are the main window's own dialogs
  * (its children), which it destroys, once, right after its destruction handler. The references
  * here are valid as long as the program is.
+ *
+ * The audience screen (off until the user turns it on) follows the main window's text pane.
  */
 class Program
 {
@@ -25,4 +28,5 @@ public:
     TAboutForm &AboutForm;
     TEditIniForm &EditIniForm;
     TZastForm &ZastForm;
+    AudienceScreen &Audience;
 };
