@@ -21,12 +21,22 @@ QString AudiencePage::screenText(const QScreen &screen)
     QString text = screen.name();
     if (!screen.model().isEmpty() && screen.model() != screen.name())
         text += QStringLiteral(" (%1)").arg(screen.model());
-    return text + QStringLiteral(" %1×%2 at %3, %4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    return text + QStringLiteral(" %1×%2 at %3, %4")
+                      .arg(area.width())
+                      .arg(area.height())
+                      .arg(area.x())
+                      .arg(area.y());
 }
 
-void AudiencePage::load() { setSettings(m_audience.settings()); }
+void AudiencePage::load()
+{
+    setSettings(m_audience.settings());
+}
 
-void AudiencePage::save() { m_audience.apply(settings()); }
+void AudiencePage::save()
+{
+    m_audience.apply(settings());
+}
 
 void AudiencePage::setSettings(const AudienceSettings &settings)
 {
@@ -38,10 +48,12 @@ void AudiencePage::setSettings(const AudienceSettings &settings)
         screens->addItem(screenText(*screen), screen->name());
     // A chosen screen that is not plugged in now stays chosen.
     if (!settings.screen.isEmpty() && screens->findData(settings.screen) < 0)
-        screens->addItem(QStringLiteral("%1 (not connected)").arg(settings.screen), settings.screen);
+        screens->addItem(QStringLiteral("%1 (not connected)").arg(settings.screen),
+                         settings.screen);
     screens->setCurrentIndex(std::max(0, screens->findData(settings.screen)));
     m_ui->SpinBoxAudienceFontSize->setValue(settings.fontPercent);
-    m_ui->ComboBoxAudienceColours->setCurrentIndex(settings.colours == AudienceSettings::Colours::Own ? 1 : 0);
+    m_ui->ComboBoxAudienceColours->setCurrentIndex(
+        settings.colours == AudienceSettings::Colours::Own ? 1 : 0);
 }
 
 AudienceSettings AudiencePage::settings() const
@@ -50,7 +62,8 @@ AudienceSettings AudiencePage::settings() const
     settings.on = m_ui->CheckBoxAudienceOn->isChecked();
     settings.screen = m_ui->ComboBoxAudienceScreen->currentData().toString();
     settings.fontPercent = m_ui->SpinBoxAudienceFontSize->value();
-    settings.colours = m_ui->ComboBoxAudienceColours->currentIndex() == 1 ? AudienceSettings::Colours::Own
-                                                                           : AudienceSettings::Colours::WhiteOnBlack;
+    settings.colours = m_ui->ComboBoxAudienceColours->currentIndex() == 1
+                           ? AudienceSettings::Colours::Own
+                           : AudienceSettings::Colours::WhiteOnBlack;
     return settings;
 }

@@ -3,7 +3,6 @@
 #include "audience/audiencesettings.h"
 
 #include <QWidget>
-
 #include <memory>
 
 namespace Ui {

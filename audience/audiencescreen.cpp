@@ -8,7 +8,8 @@
 #include <QScreen>
 #include <QTextDocument>
 
-AudienceScreen::AudienceScreen(platform::RichTextEdit &pane, platform::ProfileStore &profiles, QWidget &mainWindow)
+AudienceScreen::AudienceScreen(platform::RichTextEdit &pane, platform::ProfileStore &profiles,
+                               QWidget &mainWindow)
     : QObject(&mainWindow), m_pane(pane), m_profiles(profiles), m_mainWindow(&mainWindow),
       m_settings(AudienceSettings::read(profiles))
 {
@@ -22,8 +23,10 @@ AudienceScreen::AudienceScreen(platform::RichTextEdit &pane, platform::ProfileSt
     });
     connect(&pane, &QObject::destroyed, this, [this] { m_view.reset(); });
     // Queued: by then Qt has moved the windows off a screen that went away.
-    connect(qApp, &QGuiApplication::screenRemoved, this, &AudienceScreen::place, Qt::QueuedConnection);
-    connect(qApp, &QGuiApplication::screenAdded, this, &AudienceScreen::place, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &AudienceScreen::place,
+            Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::screenAdded, this, &AudienceScreen::place,
+            Qt::QueuedConnection);
     if (m_settings.on)
         place();
 }
@@ -84,7 +87,9 @@ void AudienceScreen::place()
     QScreen *target = targetScreen();
     QScreen *own = m_mainWindow->screen();
     const Mode mode = target && target != own ? Mode::FullScreen : Mode::Window;
-    if (mode == m_mode && m_view->isVisible() && (mode == Mode::Window || m_view->screen() == target))
+    if (mode == m_mode && m_view->isVisible() &&
+        (mode == Mode::Window ||
+         (m_view->screen() == target && m_view->geometry() == target->geometry())))
         return;
     const Mode before = m_mode;
     m_mode = mode;
@@ -93,6 +98,9 @@ void AudienceScreen::place()
         m_view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         m_view->setCursor(Qt::BlankCursor);
         m_view->setScreen(target);
+        // A new resolution of the projector: the window takes the new size.
+        connect(target, &QScreen::geometryChanged, this, &AudienceScreen::place,
+                Qt::UniqueConnection);
         // Without a window manager full screen is only a wish: the geometry makes it so.
         m_view->setGeometry(target->geometry());
         // Not showFullScreen(), which asks for the activation this window must not take.
@@ -102,13 +110,15 @@ void AudienceScreen::place()
         m_view->setWindowFlags(Qt::Window | Qt::WindowDoesNotAcceptFocus);
         m_view->unsetCursor();
         QScreen *screen = target ? target : QGuiApplication::primaryScreen();
-        m_view->setScreen(screen);
-        if (before != Mode::Window) {
+        if (screen)
+            m_view->setScreen(screen);
+        if (screen && before != Mode::Window) {
             // A 16:9 window half as wide as the screen, in its middle; where the user moves it,
             // it stays while it is a window.
             const QRect area = screen->availableGeometry();
             const QSize size(area.width() / 2, area.width() / 2 * 9 / 16);
-            m_view->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+            m_view->setGeometry(
+                QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
         }
         m_view->setWindowState(Qt::WindowNoState);
         m_view->show();
@@ -118,7 +128,8 @@ void AudienceScreen::place()
 void AudienceScreen::showWords()
 {
     const QPalette colours = m_pane.palette();
-    m_view->setColours(m_settings.colours, colours.color(QPalette::Base), colours.color(QPalette::Text));
+    m_view->setColours(m_settings.colours, colours.color(QPalette::Base),
+                       colours.color(QPalette::Text));
     m_view->setFontPercent(m_settings.fontPercent);
     m_view->setBlank(m_startText);
     m_view->setCaretPosition(m_pane.textCursor().position());

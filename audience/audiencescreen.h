@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <memory>
 
 class AudienceView;
@@ -34,7 +33,8 @@ public:
 
     /** `pane` and `mainWindow` must outlive this object; it is meant to be a child of the main
      * window. */
-    AudienceScreen(platform::RichTextEdit &pane, platform::ProfileStore &profiles, QWidget &mainWindow);
+    AudienceScreen(platform::RichTextEdit &pane, platform::ProfileStore &profiles,
+                   QWidget &mainWindow);
     ~AudienceScreen() override;
 
     const AudienceSettings &settings() const { return m_settings; }

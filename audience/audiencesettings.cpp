@@ -19,8 +19,10 @@ AudienceSettings AudienceSettings::read(platform::ProfileStore &profiles)
     AudienceSettings settings;
     settings.on = file.readInteger(section, u"On", 0) == 1;
     settings.screen = file.readString(section, u"Screen", QString());
-    settings.fontPercent = std::clamp(file.readInteger(section, u"FontSize", 100), MinFontPercent, MaxFontPercent);
-    settings.colours = file.readString(section, u"Colours", whiteOnBlack).compare(ownColours, Qt::CaseInsensitive) == 0
+    settings.fontPercent =
+        std::clamp(file.readInteger(section, u"FontSize", 100), MinFontPercent, MaxFontPercent);
+    settings.colours = file.readString(section, u"Colours", whiteOnBlack)
+                                   .compare(ownColours, Qt::CaseInsensitive) == 0
                            ? Colours::Own
                            : Colours::WhiteOnBlack;
     return settings;

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextLayout>
-
 #include <algorithm>
 
 namespace {
@@ -43,7 +42,7 @@ void AudienceView::setDocument(const QTextDocument *document)
     if (document)
         m_contents = connect(document, &QTextDocument::contentsChange, this, [this] {
             forgetLayouts();
-            m_follow.start();
+            followSoon();
         });
     update();
 }
@@ -59,19 +58,28 @@ void AudienceView::setBlank(bool blank)
 void AudienceView::setCaretPosition(int position)
 {
     m_caret = position;
-    m_follow.start();
+    followSoon();
+}
+
+void AudienceView::followSoon()
+{
+    // A load writes its text in many pieces: the timer is set once, not once for each.
+    if (!m_follow.isActive())
+        m_follow.start();
 }
 
 void AudienceView::setFontPercent(int percent)
 {
-    percent = std::clamp(percent, AudienceSettings::MinFontPercent, AudienceSettings::MaxFontPercent);
+    percent =
+        std::clamp(percent, AudienceSettings::MinFontPercent, AudienceSettings::MaxFontPercent);
     if (percent == m_fontPercent)
         return;
     m_fontPercent = percent;
     forgetLayouts();
 }
 
-void AudienceView::setColours(AudienceSettings::Colours colours, const QColor &paneBase, const QColor &paneText)
+void AudienceView::setColours(AudienceSettings::Colours colours, const QColor &paneBase,
+                              const QColor &paneText)
 {
     if (colours == m_colours && paneBase == m_paneBase && paneText == m_paneText)
         return;
@@ -86,9 +94,15 @@ double AudienceView::scale() const
     return std::max(1, width()) / ReferenceWidth * m_fontPercent / 100.0;
 }
 
-double AudienceView::margin() const { return MarginShare * std::max(1, width()) / scale(); }
+double AudienceView::margin() const
+{
+    return MarginShare * std::max(1, width()) / scale();
+}
 
-double AudienceView::layoutWidth() const { return std::max(1, width()) / scale() - 2 * margin(); }
+double AudienceView::layoutWidth() const
+{
+    return std::max(1, width()) / scale() - 2 * margin();
+}
 
 QColor AudienceView::backgroundColour() const
 {
@@ -119,7 +133,8 @@ const AudienceView::Laid &AudienceView::laid(const QTextBlock &block) const
             range.format.clearBackground();
         }
     }
-    result.layout = std::make_unique<QTextLayout>(block.text(), m_document ? m_document->defaultFont() : font());
+    result.layout = std::make_unique<QTextLayout>(block.text(),
+                                                  m_document ? m_document->defaultFont() : font());
     result.layout->setFormats(ranges);
     QTextOption option(format.alignment());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -133,7 +148,8 @@ const AudienceView::Laid &AudienceView::laid(const QTextBlock &block) const
         const double left = format.leftMargin(), right = format.rightMargin();
         double y = 0;
         result.layout->beginLayout();
-        for (QTextLine line = result.layout->createLine(); line.isValid(); line = result.layout->createLine()) {
+        for (QTextLine line = result.layout->createLine(); line.isValid();
+             line = result.layout->createLine()) {
             const double indent = left + (line.lineNumber() == 0 ? format.textIndent() : 0);
             line.setLineWidth(std::max(1.0, width - indent - right));
             line.setPosition(QPointF(indent, y));
@@ -150,7 +166,8 @@ AudienceView::Anchor AudienceView::anchorOf(int position) const
 {
     if (!m_document)
         return {};
-    const QTextBlock block = m_document->findBlock(std::clamp(position, 0, m_document->characterCount() - 1));
+    const QTextBlock block =
+        m_document->findBlock(std::clamp(position, 0, m_document->characterCount() - 1));
     if (!block.isValid())
         return {};
     const QTextLine line = laid(block).layout->lineForTextPosition(position - block.position());
@@ -169,7 +186,8 @@ std::vector<AudienceView::Placed> AudienceView::place() const
         block = m_document->begin();
     const Laid &here = laid(block);
     const int line = std::clamp(anchor.line, 0, std::max(0, here.layout->lineCount() - 1));
-    const double lineTop = here.topMargin + (here.layout->lineCount() ? here.layout->lineAt(line).y() : 0);
+    const double lineTop =
+        here.topMargin + (here.layout->lineCount() ? here.layout->lineAt(line).y() : 0);
 
     // The caret's line a third of the way down, unless the words begin below the top then.
     double y = (height() / scale()) / 3 - margin() - lineTop;
@@ -235,7 +253,8 @@ QRect AudienceView::caretLineRect() const
             return {};
         const QRectF line = block.layout->lineAt(anchor.line).rect();
         const QRectF shown = line.translated(m, m + placed.y + block.topMargin);
-        return QRectF(shown.x() * s, shown.y() * s, shown.width() * s, shown.height() * s).toAlignedRect();
+        return QRectF(shown.x() * s, shown.y() * s, shown.width() * s, shown.height() * s)
+            .toAlignedRect();
     }
     return {};
 }

@@ -6,7 +6,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QWidget>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -45,7 +44,8 @@ public:
     void setCaretPosition(int position);
     void setFontPercent(int percent);
     /** `paneBase` and `paneText` are the colours the words' own colours fall back on. */
-    void setColours(AudienceSettings::Colours colours, const QColor &paneBase, const QColor &paneText);
+    void setColours(AudienceSettings::Colours colours, const QColor &paneBase,
+                    const QColor &paneText);
 
     /** Window pixels per document pixel. */
     double scale() const;
@@ -64,7 +64,7 @@ private:
     struct Laid
     {
         std::unique_ptr<QTextLayout> layout;
-        double height = 0;   // margins included
+        double height = 0; // margins included
         double topMargin = 0;
     };
     struct Placed
@@ -86,6 +86,7 @@ private:
     std::vector<Placed> place() const;
     void forgetLayouts();
     void followCaret();
+    void followSoon();
 
     QPointer<QWidget> m_focusOwner;
     QPointer<const QTextDocument> m_document;

@@ -23,12 +23,15 @@ constexpr double goalMilliseconds = 5.0;
 /** Cyrillic verses in the shape WordPad writes them, about `targetBytes` long. */
 QByteArray songRtf(qsizetype targetBytes)
 {
-    const QByteArray line = "\\'cd\\'e5 \\'f1\\'eb\\'fb\\'f8\\'ed\\'fb \\'e2 \\'f1\\'e0\\'e4\\'f3 \\'e4\\'e0\\'e6\\'e5 "
-                            "{\\cf1\\b \\'f8\\'ee\\'f0\\'EE\\'f5\\'e8}, \\'ea\\'e0\\'ea \\'ec\\'ed\\'e5\\par\r\n";
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\r\n"
-                     "{\\colortbl ;\\red128\\green0\\blue0;}\r\n\\pard\\f0\\fs28 ";
+    const QByteArray line =
+        "\\'cd\\'e5 \\'f1\\'eb\\'fb\\'f8\\'ed\\'fb \\'e2 \\'f1\\'e0\\'e4\\'f3 \\'e4\\'e0\\'e6\\'e5 "
+        "{\\cf1\\b \\'f8\\'ee\\'f0\\'EE\\'f5\\'e8}, \\'ea\\'e0\\'ea \\'ec\\'ed\\'e5\\par\r\n";
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\r\n"
+        "{\\colortbl ;\\red128\\green0\\blue0;}\r\n\\pard\\f0\\fs28 ";
     for (int n = 1; rtf.size() < targetBytes; ++n) {
-        rtf += "\\pard\\qc\\b\\fs32 \\'ca\\'f3\\'ef\\'eb\\'e5\\'f2 " + QByteArray::number(n) + "\\b0\\fs28\\par\r\n\\pard ";
+        rtf += "\\pard\\qc\\b\\fs32 \\'ca\\'f3\\'ef\\'eb\\'e5\\'f2 " + QByteArray::number(n) +
+               "\\b0\\fs28\\par\r\n\\pard ";
         for (int i = 0; i < 4; ++i)
             rtf += line;
     }
@@ -64,7 +67,8 @@ struct Activation : ProgramFixture
 void run(benchmark::State &state, bool audience)
 {
     Activation activation(audience);
-    if (audience && !(activation.program->Audience.view() && activation.program->Audience.view()->isVisible())) {
+    if (audience && !(activation.program->Audience.view() &&
+                      activation.program->Audience.view()->isVisible())) {
         state.SkipWithError("the audience screen is not shown");
         return;
     }
@@ -72,16 +76,24 @@ void run(benchmark::State &state, bool audience)
         activation.activate();
     state.counters["characters"] = activation.base().RichEdit()->textLength();
     if (audience)
-        state.counters["lines_on_screen"] = double(activation.program->Audience.view()->shownLines().size());
+        state.counters["lines_on_screen"] =
+            double(activation.program->Audience.view()->shownLines().size());
 }
 
-void BM_ActivationToPaneWords(benchmark::State &state) { run(state, false); }
-void BM_ActivationToAudienceWords(benchmark::State &state) { run(state, true); }
+void BM_ActivationToPaneWords(benchmark::State &state)
+{
+    run(state, false);
+}
+void BM_ActivationToAudienceWords(benchmark::State &state)
+{
+    run(state, true);
+}
 
 QJsonObject screen(const char *name, int x, int width, int height)
 {
-    return QJsonObject{{"name", name}, {"x", x},  {"y", 0}, {"width", width}, {"height", height},
-                       {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1.0}};
+    return QJsonObject{{"name", name},         {"x", x},           {"y", 0},
+                       {"width", width},       {"height", height}, {"logicalDpi", 96},
+                       {"logicalBaseDpi", 96}, {"dpr", 1.0}};
 }
 
 } // namespace
@@ -95,7 +107,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const QString config = folder.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    const QJsonObject screens{{"screens", QJsonArray{screen("Main", 0, 1280, 800), screen("Hall", 1280, 1920, 1080)}}};
+    const QJsonObject screens{
+        {"screens", QJsonArray{screen("Main", 0, 1280, 800), screen("Hall", 1280, 1920, 1080)}}};
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(screens).toJson()) < 0)
         return 2;
     file.close();

@@ -29,27 +29,33 @@ const QRect hallArea(1280, 0, 1024, 576);
 
 QJsonObject screenConfig(const QString &name, const QRect &area)
 {
-    return QJsonObject{{"name", name},         {"x", area.x()},       {"y", area.y()},
-                       {"width", area.width()}, {"height", area.height()}, {"logicalDpi", 96},
-                       {"logicalBaseDpi", 96},  {"dpr", 1.0}};
+    return QJsonObject{{"name", name},
+                       {"x", area.x()},
+                       {"y", area.y()},
+                       {"width", area.width()},
+                       {"height", area.height()},
+                       {"logicalDpi", 96},
+                       {"logicalBaseDpi", 96},
+                       {"dpr", 1.0}};
 }
 
-QJsonObject configuration(bool hall)
+QJsonObject configuration(bool hall, const QRect &hallGeometry = hallArea)
 {
     QJsonArray screens{screenConfig(QStringLiteral("Main"), mainArea)};
     if (hall)
-        screens.append(screenConfig(QStringLiteral("Hall"), hallArea));
+        screens.append(screenConfig(QStringLiteral("Hall"), hallGeometry));
     return QJsonObject{{"screens", screens}};
 }
 
 /** Plugs the projector in or out: the offscreen platform's screens follow the configuration. */
-void plugHall(bool plugged)
+void plugHall(bool plugged, const QRect &geometry = hallArea)
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
-    const auto set = reinterpret_cast<SetConfiguration>(native->nativeResourceForIntegration("setConfiguration"));
+    const auto set = reinterpret_cast<SetConfiguration>(
+        native->nativeResourceForIntegration("setConfiguration"));
     QVERIFY(set);
-    set(configuration(plugged), native);
+    set(configuration(plugged, geometry), native);
 }
 
 QScreen *screenNamed(const QString &name)
@@ -73,8 +79,9 @@ struct Audience : ProgramFixture
 {
     explicit Audience(const QByteArray &settings = {})
     {
-        writeKit("[Section1]\r\nText1=C:\\KARVEL\\TEXT\\one.rtf\r\nSong1=C:\\KARVEL\\SONGS\\one.wav\r\n"
-                 "Text2=C:\\KARVEL\\TEXT\\two.rtf\r\nSong2=C:\\KARVEL\\SONGS\\one.wav\r\n");
+        writeKit(
+            "[Section1]\r\nText1=C:\\KARVEL\\TEXT\\one.rtf\r\nSong1=C:\\KARVEL\\SONGS\\one.wav\r\n"
+            "Text2=C:\\KARVEL\\TEXT\\two.rtf\r\nSong2=C:\\KARVEL\\SONGS\\one.wav\r\n");
         writeWav(QStringLiteral("C:\\KARVEL\\SONGS\\one.wav"), 60000);
         writeRtf(QStringLiteral("C:\\KARVEL\\TEXT\\one.rtf"), verses("First", 60));
         writeRtf(QStringLiteral("C:\\KARVEL\\TEXT\\two.rtf"), verses("Second", 8));
@@ -118,6 +125,7 @@ private slots:
     void fontSizeScalesTheWords();
     void coloursAreWhiteOnBlackOrTheWordsOwn();
     void unpluggedScreenMovesItToAWindowOnTheMainScreen();
+    void followsTheScreensNewResolution();
     void mainWindowKeepsTheFocus();
     void closesWithTheMainWindow();
     void pageLoadsAndSaves();
@@ -125,8 +133,9 @@ private slots:
 
 void TestAudienceScreen::init()
 {
-    // Each test starts with both screens, whatever the test before unplugged.
-    if (!screenNamed(QStringLiteral("Hall")))
+    // Each test starts with both screens as they were, whatever the test before changed.
+    const QScreen *hall = screenNamed(QStringLiteral("Hall"));
+    if (!hall || hall->geometry() != hallArea)
         plugHall(true);
     QTRY_COMPARE(QGuiApplication::screens().size(), 2);
 }
@@ -153,7 +162,8 @@ void TestAudienceScreen::opensOnTheChosenScreen_data()
     QTest::newRow("none chosen: the other screen") << QByteArray() << "Hall" << true;
     QTest::newRow("the projector") << QByteArray("Hall") << "Hall" << true;
     QTest::newRow("the main window's screen: a window") << QByteArray("Main") << "Main" << false;
-    QTest::newRow("not connected: a window on the main screen") << QByteArray("HDMI-9") << "Main" << false;
+    QTest::newRow("not connected: a window on the main screen")
+        << QByteArray("HDMI-9") << "Main" << false;
 }
 
 void TestAudienceScreen::opensOnTheChosenScreen()
@@ -166,7 +176,8 @@ void TestAudienceScreen::opensOnTheChosenScreen()
     QVERIFY(f.view());
     QTRY_VERIFY(f.view()->isVisible());
     QCOMPARE(f.view()->screen()->name(), expected);
-    QCOMPARE(f.audience().mode(), fullScreen ? AudienceScreen::Mode::FullScreen : AudienceScreen::Mode::Window);
+    QCOMPARE(f.audience().mode(),
+             fullScreen ? AudienceScreen::Mode::FullScreen : AudienceScreen::Mode::Window);
     QVERIFY(f.view()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(f.view()->testAttribute(Qt::WA_ShowWithoutActivating));
     if (fullScreen) {
@@ -209,11 +220,14 @@ void TestAudienceScreen::unreadableSettingsGiveTheDefaults_data()
     QTest::addColumn<int>("fontPercent");
     QTest::addColumn<bool>("ownColours");
     QTest::newRow("nothing stored") << QByteArray() << false << 100 << false;
-    QTest::newRow("all set") << QByteArray("On=1\r\nFontSize=150\r\nColours=Own") << true << 150 << true;
-    QTest::newRow("words for numbers") << QByteArray("On=yes\r\nFontSize=big\r\nColours=pink") << false << 100 << false;
+    QTest::newRow("all set") << QByteArray("On=1\r\nFontSize=150\r\nColours=Own") << true << 150
+                             << true;
+    QTest::newRow("words for numbers")
+        << QByteArray("On=yes\r\nFontSize=big\r\nColours=pink") << false << 100 << false;
     QTest::newRow("sizes out of range") << QByteArray("FontSize=5000") << false << 400 << false;
     QTest::newRow("negative size") << QByteArray("FontSize=-20") << false << 50 << false;
-    QTest::newRow("hexadecimal as the settings file reads it") << QByteArray("On=0x1\r\nFontSize=$64") << true << 100 << false;
+    QTest::newRow("hexadecimal as the settings file reads it")
+        << QByteArray("On=0x1\r\nFontSize=$64") << true << 100 << false;
 }
 
 void TestAudienceScreen::unreadableSettingsGiveTheDefaults()
@@ -275,7 +289,8 @@ void TestAudienceScreen::showsAnRtfOpenedDirectly()
     f.turnOn();
     f.dialogs.answerFile(QStringLiteral("C:\\MUSIC\\own.rtf"));
     QTest::mouseClick(f.find<platform::SpeedButton>("SpeedButtonOpenText"), Qt::LeftButton);
-    QCOMPARE(f.view()->shownLines(), QStringList({QStringLiteral("My own words"), QStringLiteral("in two lines")}));
+    QCOMPARE(f.view()->shownLines(),
+             QStringList({QStringLiteral("My own words"), QStringLiteral("in two lines")}));
     f.pane()->setFocus();
     f.pane()->setCaretPosition(0);
     QTest::keyClicks(f.pane(), QStringLiteral("Sing "));
@@ -284,7 +299,8 @@ void TestAudienceScreen::showsAnRtfOpenedDirectly()
 
 void TestAudienceScreen::followsTheCaret()
 {
-    // The caret's line stands a third of the way down: the play poll's moves, clicks and keys alike.
+    // The caret's line stands a third of the way down: the play poll's moves, clicks and keys
+    // alike.
     Audience f;
     f.turnOn();
     f.base().PlayAndText(1);
@@ -321,13 +337,15 @@ void TestAudienceScreen::followsTheCaret()
 
 void TestAudienceScreen::fontSizeScalesTheWords()
 {
-    // The words are scaled to the screen's width; raising the size doubles them and fewer fit a line.
+    // The words are scaled to the screen's width; raising the size doubles them and fewer fit a
+    // line.
     Audience f;
     f.turnOn();
     f.dialogs.answerFile(QStringLiteral("C:\\MUSIC\\long.rtf"));
-    f.writeRtf(QStringLiteral("C:\\MUSIC\\long.rtf"),
-               "Twinkle twinkle little star how I wonder what you are up above the world so high like a "
-               "diamond in the sky twinkle twinkle little star how I wonder what you are");
+    f.writeRtf(
+        QStringLiteral("C:\\MUSIC\\long.rtf"),
+        "Twinkle twinkle little star how I wonder what you are up above the world so high like a "
+        "diamond in the sky twinkle twinkle little star how I wonder what you are");
     f.base().SpeedButtonOpenTextClick();
     AudienceView &view = *f.view();
     QCOMPARE(view.scale(), hallArea.width() / AudienceView::ReferenceWidth);
@@ -355,7 +373,8 @@ void TestAudienceScreen::fontSizeScalesTheWords()
 
 void TestAudienceScreen::coloursAreWhiteOnBlackOrTheWordsOwn()
 {
-    // White on black by default, whatever the words' colour; or their own colours on the pane's cream.
+    // White on black by default, whatever the words' colour; or their own colours on the pane's
+    // cream.
     Audience f;
     f.drive.write(QStringLiteral("C:\\MUSIC\\red.rtf"),
                   "{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1\\b\\fs48 "
@@ -387,7 +406,8 @@ void TestAudienceScreen::coloursAreWhiteOnBlackOrTheWordsOwn()
 
 void TestAudienceScreen::unpluggedScreenMovesItToAWindowOnTheMainScreen()
 {
-    // The projector unplugged while it shows: a window on the main screen; plugged in again: back there.
+    // The projector unplugged while it shows: a window on the main screen; plugged in again: back
+    // there.
     Audience f("[Audience]\r\nOn=1\r\nScreen=Hall\r\n");
     f.base().PlayAndText(1);
     QTRY_COMPARE(f.audience().mode(), AudienceScreen::Mode::FullScreen);
@@ -407,9 +427,24 @@ void TestAudienceScreen::unpluggedScreenMovesItToAWindowOnTheMainScreen()
     QTRY_COMPARE(f.view()->geometry(), hallArea);
 }
 
+void TestAudienceScreen::followsTheScreensNewResolution()
+{
+    // The projector set to another resolution: the window fills it again, the words scaled to its
+    // width.
+    Audience f("[Audience]\r\nOn=1\r\n");
+    QTRY_COMPARE(f.view()->geometry(), hallArea);
+    const QRect wider(1280, 0, 1920, 1080);
+    plugHall(true, wider);
+    QTRY_COMPARE(f.view()->geometry(), wider);
+    QCOMPARE(f.view()->scale(), wider.width() / AudienceView::ReferenceWidth);
+    plugHall(true);
+    QTRY_COMPARE(f.view()->geometry(), hallArea);
+}
+
 void TestAudienceScreen::mainWindowKeepsTheFocus()
 {
-    // Turning the audience screen on leaves the keys with the main window: the space bar still stops the song.
+    // Turning the audience screen on leaves the keys with the main window: the space bar still
+    // stops the song.
     Audience f;
     f.base().PlayAndText(1);
     f.base().activateWindow();
@@ -428,7 +463,8 @@ void TestAudienceScreen::mainWindowKeepsTheFocus()
 
 void TestAudienceScreen::closesWithTheMainWindow()
 {
-    // Closing the main window closes the audience window too; destroying the program with it on is safe.
+    // Closing the main window closes the audience window too; destroying the program with it on is
+    // safe.
     Audience f("[Audience]\r\nOn=1\r\n");
     QTRY_VERIFY(f.view() && f.view()->isVisible());
     QVERIFY(!f.view()->testAttribute(Qt::WA_QuitOnClose));
@@ -440,7 +476,8 @@ void TestAudienceScreen::closesWithTheMainWindow()
 
 void TestAudienceScreen::pageLoadsAndSaves()
 {
-    // The settings page shows the settings in force with the screens there are, and stores what it shows.
+    // The settings page shows the settings in force with the screens there are, and stores what it
+    // shows.
     Audience f("[Audience]\r\nScreen=HDMI-9\r\nFontSize=120\r\n");
     AudiencePage page(f.audience());
     auto *on = page.findChild<QCheckBox *>(QStringLiteral("CheckBoxAudienceOn"));
@@ -474,11 +511,13 @@ void TestAudienceScreen::pageLoadsAndSaves()
 
 int main(int argc, char **argv)
 {
-    // Two screens from the start: the offscreen platform reads them from a file named in its options.
+    // Two screens from the start: the offscreen platform reads them from a file named in its
+    // options.
     QTemporaryDir folder;
     const QString config = folder.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(configuration(true)).toJson()) < 0)
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(configuration(true)).toJson()) < 0)
         return 2;
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
