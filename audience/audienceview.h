@@ -2,6 +2,8 @@
 
 #include "audience/audiencesettings.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
@@ -10,6 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+class QGlyphRun;
+class QPainter;
+class QRawFont;
 class QTextDocument;
 class QTextLayout;
 
@@ -47,7 +52,7 @@ public:
     void setColours(AudienceSettings::Colours colours, const QColor &paneBase,
                     const QColor &paneText);
 
-    /** Window pixels per document pixel. */
+    /** The words' size on screen against their size in the text pane. */
     double scale() const;
     /** The text of the lines on screen, top to bottom, one per line. */
     QStringList shownLines() const;
@@ -72,6 +77,11 @@ private:
         QTextBlock block;
         double y = 0; // the block's top, margins included, in document pixels
     };
+    struct Glyph
+    {
+        QImage image; // coloured, premultiplied
+        QPointF offset;
+    };
     struct Anchor
     {
         int block = -1;
@@ -84,6 +94,10 @@ private:
     double layoutWidth() const;
     Anchor anchorOf(int position) const;
     std::vector<Placed> place() const;
+    void drawBlock(QPainter &painter, const Laid &block, QPointF origin, const QColor &pen) const;
+    void drawRun(QPainter &painter, const QGlyphRun &run, QPointF origin,
+                 const QColor &colour) const;
+    static Glyph glyph(const QRawFont &font, quint32 index, const QColor &colour);
     void forgetLayouts();
     void followCaret();
     void followSoon();
@@ -101,4 +115,7 @@ private:
     QColor m_paneText = Qt::black;
     /** By block number; a map whose entries stay where they are while others are added. */
     mutable std::unordered_map<int, Laid> m_layouts;
+    /** Glyph images by font, then by glyph and colour. */
+    mutable QHash<QString, QHash<quint64, Glyph>> m_glyphs;
+    mutable int m_glyphCount = 0;
 };

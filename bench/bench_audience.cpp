@@ -10,7 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <vector>
 
 // A song with 200 KB of RTF words activated, up to its words painted: in the text pane alone, and
 // in the pane and on the audience screen (full screen, 1920 × 1080, on a second screen). Goal: the
@@ -96,10 +99,55 @@ QJsonObject screen(const char *name, int x, int width, int height)
                        {"logicalBaseDpi", 96}, {"dpr", 1.0}};
 }
 
-} // namespace
-
 BENCHMARK(BM_ActivationToPaneWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivationToAudienceWords)->Unit(benchmark::kMillisecond);
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/**
+ * The same activation in both programs, round by round, in this thread's CPU time: on a machine
+ * shared with other work the difference of two separate runs is mostly noise.
+ */
+void pairedRounds()
+{
+    Activation paneOnly(false);
+    Activation withAudience(true);
+    AudienceView *view = withAudience.program->Audience.view();
+    if (!view || !view->isVisible()) {
+        std::printf("the audience screen is not shown\n");
+        return;
+    }
+    std::vector<double> pane, both, paint;
+    const int rounds = quickRun() ? 2 : 40;
+    for (int round = 0; round < rounds; ++round) {
+        double start = threadSeconds();
+        paneOnly.activate();
+        pane.push_back(threadSeconds() - start);
+        start = threadSeconds();
+        withAudience.activate();
+        both.push_back(threadSeconds() - start);
+        start = threadSeconds();
+        view->repaint();
+        paint.push_back(threadSeconds() - start);
+    }
+    printComparison("paired: activation to audience words (CPU)", median(both), 0, median(pane));
+    printComparison("paired: what the audience screen adds (CPU)", median(both) - median(pane),
+                    goalMilliseconds, median(pane));
+    printComparison("paired: the audience screen's paint alone (CPU)", median(paint), 0, 0);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -121,6 +169,7 @@ int main(int argc, char **argv)
     const double both = reporter.seconds("BM_ActivationToAudienceWords");
     printComparison("200 KB RTF song: activation to audience words", both, 0, pane);
     printComparison("what the audience screen adds", both - pane, goalMilliseconds, pane);
+    pairedRounds();
     benchmark::Shutdown();
     return 0;
 }
