@@ -149,5 +149,9 @@ bool AudienceScreen::eventFilter(QObject *watched, QEvent *event)
     // Closing the main window ends the program: this window goes with it, whatever the settings.
     if (watched == m_mainWindow && event->type() == QEvent::Close && m_view)
         m_view->close();
+    // The main window moved to another screen: never stay full screen over it.
+    if (watched == m_mainWindow && event->type() == QEvent::ScreenChangeInternal &&
+        m_mode != Mode::Off)
+        QMetaObject::invokeMethod(this, &AudienceScreen::place, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

@@ -20,7 +20,8 @@ class RichTextEdit;
  *
  * Full screen, without frame or pointer, on the chosen screen when that is not the main window's;
  * an ordinary window the user can place otherwise (one screen only, or the chosen screen
- * unplugged), moving back to full screen when the chosen screen comes back. It never takes the
+ * unplugged, or the main window moved onto it), moving back to full screen when the chosen screen
+ * comes back. It never takes the
  * keyboard focus and closes with the main window. Off until the user turns it on; its settings
  * are read once here and written whenever they change.
  */

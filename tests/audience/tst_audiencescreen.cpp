@@ -126,6 +126,7 @@ private slots:
     void coloursAreWhiteOnBlackOrTheWordsOwn();
     void unpluggedScreenMovesItToAWindowOnTheMainScreen();
     void followsTheScreensNewResolution();
+    void neverCoversTheMainWindow();
     void mainWindowKeepsTheFocus();
     void closesWithTheMainWindow();
     void pageLoadsAndSaves();
@@ -438,6 +439,22 @@ void TestAudienceScreen::followsTheScreensNewResolution()
     QTRY_COMPARE(f.view()->geometry(), wider);
     QCOMPARE(f.view()->scale(), wider.width() / AudienceView::ReferenceWidth);
     plugHall(true);
+    QTRY_COMPARE(f.view()->geometry(), hallArea);
+}
+
+void TestAudienceScreen::neverCoversTheMainWindow()
+{
+    // The main window moved onto the audience's screen: the words become a window beside it there;
+    // moved back, they fill that screen again.
+    Audience f("[Audience]\r\nOn=1\r\nScreen=Hall\r\n");
+    QTRY_COMPARE(f.audience().mode(), AudienceScreen::Mode::FullScreen);
+    f.base().move(hallArea.topLeft() + QPoint(20, 20));
+    QTRY_COMPARE(f.base().screen()->name(), QStringLiteral("Hall"));
+    QTRY_COMPARE(f.audience().mode(), AudienceScreen::Mode::Window);
+    QVERIFY(f.view()->isVisible());
+    QVERIFY(f.view()->geometry() != hallArea);
+    f.base().move(mainArea.topLeft() + QPoint(20, 20));
+    QTRY_COMPARE(f.audience().mode(), AudienceScreen::Mode::FullScreen);
     QTRY_COMPARE(f.view()->geometry(), hallArea);
 }
 
