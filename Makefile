@@ -8,7 +8,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 RUN_DIR ?= $(ROOT)/run
 
-.PHONY: all deps configure build run test test-sanitize bench screenshot install package test-package fuzz clean
+.PHONY: all deps configure build run test test-sanitize bench screenshot screenshot-audience install package test-package fuzz clean
 
 all: build
 
@@ -90,6 +90,12 @@ test-package: build
 SCREENSHOT ?= $(ROOT)/docs/screenshot.png
 screenshot: build
 	@"$(ROOT)"/scripts/screenshot.sh "$(BUILD)"/app/karvel "$(SCREENSHOT)"
+
+# The audience screen beside the main window, on a virtual screen split in two monitors.
+AUDIENCE_SCREENSHOT ?= $(ROOT)/docs/audience.png
+screenshot-audience: build
+	@"$(ROOT)"/scripts/with-pulse.sh "$(ROOT)"/tests/e2e/run-audience.sh "$(BUILD)"/app/karvel \
+	  "$(BUILD)"/tests/e2e/e2e_closewindow "$(AUDIENCE_SCREENSHOT)"
 
 clean:
 	rm -rf "$(BUILD)" "$(RUN_DIR)/drive_c"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/taboutform.h"
+#include "audience/audiencescreen.h"
 #include "app/tbaseform.h"
 #include "app/tzastform.h"
 #include "editor/teditiniform.h"
@@ -15,6 +16,7 @@
  * (its children), which it destroys, once, right after its destruction handler. The references
  * here are valid as long as the program is.
  *
+ * The audience screen (off until the user turns it on) follows the main window's text pane.
  * Stage control (keys, pedals and MIDI driving the main window) is made last, once the main
  * window has read its settings, and goes first.
  */
@@ -29,5 +31,6 @@ public:
     TAboutForm &AboutForm;
     TEditIniForm &EditIniForm;
     TZastForm &ZastForm;
+    AudienceScreen &Audience;
     stage::StageControl Stage;
 };

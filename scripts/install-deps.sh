@@ -8,6 +8,8 @@ packages=(
   cmake g++ make pkg-config
   # window framework
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # tests: screens plugged in and out on the offscreen platform (its private interface)
+  qt6-base-private-dev
   # audio decoding and output, mixer
   libsndfile1-dev libmpg123-dev libsoxr-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libasound2-dev
   # seven-segment display font, fonts with Arial's metrics and with Cyrillic
