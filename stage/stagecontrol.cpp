@@ -81,8 +81,11 @@ void StageControl::openForm()
     m_form->setBindings(m_bindings);
     m_form->setMidiInputs(m_midiInputs);
     m_form->setActionOffered(actionIndex({Command::AudienceScreen}), bool(m_audienceToggle));
-    if (m_form->exec() == QDialog::Accepted)
+    emit formOpening();
+    if (m_form->exec() == QDialog::Accepted) {
         applyBindings(m_form->bindings());
+        emit formAccepted();
+    }
 }
 
 bool StageControl::bindingsMayAct() const

@@ -58,6 +58,12 @@ public:
     /** Runs the action at once, as its click would (modal windows are the caller's concern). */
     void run(int action);
 
+signals:
+    /** The Stage dialog is about to open: pages of other subsystems show the settings in force. */
+    void formOpening();
+    /** The Stage dialog closed with OK: pages of other subsystems take their values. */
+    void formAccepted();
+
 public slots:
     /** A message from the MIDI input, on the GUI thread. */
     void midiReceived(const platform::MidiMessage &message);

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -257,12 +258,10 @@ void TestStageSettings::audienceScreenIsOfferedOnlyWithItsHook()
 void TestStageSettings::stageButtonOpensTheDialog()
 {
     // The options panel's Stage button opens the dialog, which lists the MIDI inputs found and the
-    // pages added.
+    // audience screen's page.
     StageFixture f("NextSong.Key=PgDown\r\nPreviousSong.Key=PgUp\r\nPlayStop.Midi=cc:any:64\r\n"
                    "FadeOut.Midi=note:1:36\r\nSongByProgram.Midi=pc:any\r\n");
     f.stage().setMidiInputs({QStringLiteral("Foot controller MIDI 1")});
-    auto *page = new QWidget;
-    f.stage().form().addPage(page, QStringLiteral("Audience"));
     auto *stageButton = f.find<QPushButton>("ButtonStage");
     QCOMPARE(stageButton->parentWidget()->objectName(), QStringLiteral("GroupBoxOption"));
     QVERIFY(!stageButton->accessibleName().isEmpty());
@@ -270,12 +269,14 @@ void TestStageSettings::stageButtonOpensTheDialog()
     bool shown = false;
     QTimer::singleShot(0, &f.base(), [&] {
         stage::TStageForm &form = f.stage().form();
+        // Closed also when a comparison fails, so that the dialog's loop ends.
+        const auto close = qScopeGuard([&form] { form.reject(); });
         shown = form.isVisible();
         auto *inputs = form.findChild<QListWidget *>(QStringLiteral("ListMidiInputs"));
         QCOMPARE(inputs->item(0)->text(), QStringLiteral("Foot controller MIDI 1"));
         auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("TabWidgetStage"));
         QCOMPARE(tabs->count(), 2);
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Audience"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Audience screen"));
         QCOMPARE(
             form.findChild<QTreeWidget *>()->topLevelItem(actionOf(Command::NextSong))->text(1),
             QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText));
@@ -292,7 +293,6 @@ void TestStageSettings::stageButtonOpensTheDialog()
                 .save(
                     QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-panel.png")));
         }
-        form.reject();
     });
     stageButton->click();
     QVERIFY(shown);
