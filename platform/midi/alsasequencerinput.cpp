@@ -17,7 +17,7 @@ namespace platform {
 
 namespace {
 
-Q_LOGGING_CATEGORY(alsaLog, "karvel.midi.alsa")
+Q_LOGGING_CATEGORY(alsaLog, "karvel.midi.alsa", QtInfoMsg)
 
 const char *const SequencerDevice = "/dev/snd/seq";
 

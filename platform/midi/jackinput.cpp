@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-Q_LOGGING_CATEGORY(jackLog, "karvel.midi.jack")
+Q_LOGGING_CATEGORY(jackLog, "karvel.midi.jack", QtInfoMsg)
 
 /** libjack writes to stderr whenever no server answers; a program without MIDI is no error. */
 void quietJack()

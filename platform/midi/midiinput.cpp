@@ -6,6 +6,7 @@
 #include "platform/workerthreads.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <system_error>
@@ -60,6 +61,8 @@ struct MidiInput::Session final : MidiSink
 
 namespace {
 
+std::atomic<int> closing{0};
+
 /** Opens the back end asked for, or for Automatic the ALSA sequencer and else JACK. */
 template <typename SessionType, typename BackendKind>
 void openSession(SessionType &session, BackendKind requested, const QString &name)
@@ -101,7 +104,12 @@ MidiInput::MidiInput(const QString &name, QObject *parent) : QObject(parent), m_
     qRegisterMetaType<platform::MidiMessage>();
     m_retry.setSingleShot(true);
     m_retry.setInterval(RetryMilliseconds);
-    connect(&m_retry, &QTimer::timeout, this, [this] { start(m_requested, true); });
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        if (backendsClosing() > 0)
+            m_retry.start();
+        else
+            start(m_requested, true);
+    });
 }
 
 MidiInput::~MidiInput()
@@ -262,11 +270,21 @@ void MidiInput::release()
     if (!backend)
         return;
     // Closing waits on the MIDI system, which may hang (a JACK server that stopped answering).
+    closing.fetch_add(1);
     try {
-        startWorkerThread([session, backend = std::move(backend)]() mutable { backend.reset(); });
+        startWorkerThread([session, backend = std::move(backend)]() mutable {
+            backend.reset();
+            closing.fetch_sub(1);
+        });
     } catch (const std::system_error &) {
         backend.reset();
+        closing.fetch_sub(1);
     }
+}
+
+int MidiInput::backendsClosing()
+{
+    return closing.load();
 }
 
 void MidiInput::setState(State state, const QString &text)

@@ -74,6 +74,14 @@ public:
     /** Messages lost because the owner's thread did not look for a long time. */
     quint64 dropped() const;
 
+    /**
+     * Back ends of this process's inputs still being closed. libjack keeps one server's state per
+     * process: clients opened on a restarted server while the old ones are still closing share
+     * the dead server's state, so no input reopens before this is 0, and nor should a test's own
+     * clients.
+     */
+    static int backendsClosing();
+
 signals:
     void received(platform::MidiMessage message);
     void stateChanged(platform::MidiInput::State state);

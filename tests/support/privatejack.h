@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+/**
+ * A JACK server of the test's own: jackd (jackd2) with the dummy driver, so it needs no sound card,
+ * under a server name no user's JACK has. start() makes it the one libjack's clients of this
+ * process reach (JACK_DEFAULT_SERVER); the server is ended by its pid, and what it left in
+ * /dev/shm is removed, also after kill().
+ */
+class PrivateJackServer
+{
+public:
+    static constexpr int SampleRate = 48000;
+    static constexpr int PeriodFrames = 128;
+
+    PrivateJackServer();
+    ~PrivateJackServer();
+    PrivateJackServer(const PrivateJackServer &) = delete;
+    PrivateJackServer &operator=(const PrivateJackServer &) = delete;
+
+    /** Starts jackd and waits (at most 10 s) until a client can connect; false with `error` set. */
+    bool start(QString *error);
+    /** Ends the server as a crash would (SIGKILL) and waits until it is gone. */
+    void kill();
+    /** Ends the server with SIGTERM (SIGKILL after 5 s). */
+    void stop();
+
+    /** Whether a client can connect to the server now. */
+    bool answers() const;
+    QString name() const { return m_name; }
+    /** Makes this server the one JACK clients of this process reach. */
+    void select() const;
+
+private:
+    void removeLeftovers() const;
+
+    QString m_name;
+    QProcess m_process;
+};
