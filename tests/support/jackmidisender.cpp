@@ -1,5 +1,6 @@
 #include "support/jackmidisender.h"
 
+#include <chrono>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -49,6 +50,13 @@ bool JackMidiSender::send(const std::vector<unsigned char> &message)
     return true;
 }
 
+double JackMidiSender::periodSeconds() const
+{
+    if (m_client == nullptr)
+        return 0;
+    return double(jack_get_buffer_size(m_client)) / double(jack_get_sample_rate(m_client));
+}
+
 bool JackMidiSender::hasPort(const QString &name) const
 {
     return m_client != nullptr && jack_port_by_name(m_client, name.toUtf8().constData()) != nullptr;
@@ -70,6 +78,9 @@ int JackMidiSender::process(std::uint32_t frames, void *self)
         jack_ringbuffer_read_advance(sender->m_queue, 1);
         jack_ringbuffer_read(sender->m_queue, reinterpret_cast<char *>(event), length);
         sender->m_written.fetch_add(1);
+        sender->m_writtenAt.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
     }
     return 0;
 }

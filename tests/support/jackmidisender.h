@@ -27,10 +27,14 @@ public:
     QString portName() const { return m_portName; }
     /** Queues one message; false when the queue is full or the client is closed. */
     bool send(const std::vector<unsigned char> &message);
+    /** The server's period: the time one cycle of the graph takes. */
+    double periodSeconds() const;
     /** Whether the server has a port of this full name now. */
     bool hasPort(const QString &name) const;
     /** Messages written to the server so far. */
     std::uint64_t written() const { return m_written.load(); }
+    /** When the server's cycle last took a message from the sender (steady clock, ns). */
+    std::int64_t lastWrittenAt() const { return m_writtenAt.load(); }
 
 private:
     static int process(std::uint32_t frames, void *self);
@@ -40,4 +44,5 @@ private:
     jack_ringbuffer_t *m_queue = nullptr;
     QString m_portName;
     std::atomic<std::uint64_t> m_written{0};
+    std::atomic<std::int64_t> m_writtenAt{0};
 };

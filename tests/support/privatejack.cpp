@@ -11,8 +11,6 @@
 
 namespace {
 
-std::atomic<int> servers{0};
-
 /** libjack complains on stderr of every server that does not answer: the probe expects that. */
 void quietJack()
 {
@@ -23,9 +21,6 @@ void quietJack()
 } // namespace
 
 PrivateJackServer::PrivateJackServer()
-    : m_name(QStringLiteral("karvel-test-%1-%2")
-                 .arg(QCoreApplication::applicationPid())
-                 .arg(servers.fetch_add(1)))
 {
     quietJack();
 }
@@ -37,6 +32,21 @@ PrivateJackServer::~PrivateJackServer()
 
 bool PrivateJackServer::start(QString *error)
 {
+    // A server started again keeps its name, as a restarted server does for its clients.
+    if (!m_name.isEmpty())
+        return launch(m_name, error);
+    for (int slot = 1; slot <= PoolSize; ++slot) {
+        m_name = QStringLiteral("karvel-test-%1").arg(slot);
+        if (!answers() && launch(m_name, error))
+            return true;
+    }
+    m_name.clear();
+    *error = QStringLiteral("no server name of the pool was free: ") + *error;
+    return false;
+}
+
+bool PrivateJackServer::launch(const QString &name, QString *error)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // No D-Bus device reservation: the dummy driver holds no device, and there may be no bus.
     environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
@@ -47,7 +57,7 @@ bool PrivateJackServer::start(QString *error)
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // -r: no real-time scheduling, which a test machine may not grant.
     m_process.start(QStringLiteral("jackd"),
-                    {QStringLiteral("-r"), QStringLiteral("-n"), m_name, QStringLiteral("-d"),
+                    {QStringLiteral("-r"), QStringLiteral("-n"), name, QStringLiteral("-d"),
                      QStringLiteral("dummy"), QStringLiteral("-r"), QString::number(SampleRate),
                      QStringLiteral("-p"), QString::number(PeriodFrames)});
     if (!m_process.waitForStarted(5000)) {
@@ -55,7 +65,8 @@ bool PrivateJackServer::start(QString *error)
         return false;
     }
     const QDeadlineTimer deadline(10000);
-    while (!answers()) {
+    // Another process's server of the same name may answer while ours fails: ours must run.
+    while (!answers() || m_process.state() != QProcess::Running) {
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired()) {
             *error = QStringLiteral("jackd did not answer: %1")
                          .arg(QString::fromLocal8Bit(m_process.readAll()));
