@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 std::int64_t now()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
 /** The input and a controller on the graph. */
@@ -40,7 +41,8 @@ struct Rig
 
     bool setUp()
     {
-        const QString server = qEnvironmentVariable("JACK_DEFAULT_SERVER", QStringLiteral("default"));
+        const QString server =
+            qEnvironmentVariable("JACK_DEFAULT_SERVER", QStringLiteral("default"));
         input.open(platform::MidiInput::Backend::Jack);
         if (!waitFor([&] { return input.state() != platform::MidiInput::State::Opening; }) ||
             input.state() != platform::MidiInput::State::Open) {
@@ -49,10 +51,12 @@ struct Rig
             return false;
         }
         pedal = std::make_unique<JackMidiSender>(server, QStringLiteral("Bench pedal"));
-        if (!pedal->isOpen() || !waitFor([&] { return input.sources().contains(pedal->portName()); })) {
+        if (!pedal->isOpen() ||
+            !waitFor([&] { return input.sources().contains(pedal->portName()); })) {
             error = QStringLiteral("the controller was not connected");
             return false;
         }
+        pedal->waitForCycles();
         QObject::connect(&input, &platform::MidiInput::received, &input,
                          [this](const platform::MidiMessage &message) {
                              if (message.number == expected)
@@ -96,7 +100,8 @@ struct Rig
         loop.exec();
         QObject::disconnect(quit);
         if (pedal->written() != written + 1) {
-            error = QStringLiteral("the controller's cycle did not take message %1").arg(fromGraph.size());
+            error = QStringLiteral("the controller's cycle did not take message %1")
+                        .arg(fromGraph.size());
             return Trip::Failed;
         }
         if (receivedAt == 0) {
@@ -169,16 +174,17 @@ int main(int argc, char **argv)
     if (reporter.counter(name, "median_ms") < 0)
         return 1;
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "from the controller's send %.2f ms (JACK period %.2f ms); %.0f lost in late cycles",
-                  reporter.counter(name, "send_median_ms"), reporter.counter(name, "period_ms"),
-                  reporter.counter(name, "lost"));
-    printFigure("MIDI message on the graph to received(), median", reporter.counter(name, "median_ms"),
-                "ms", 5, text);
+    std::snprintf(
+        text, sizeof text,
+        "from the controller's send %.2f ms (JACK period %.2f ms); %.0f lost in late cycles",
+        reporter.counter(name, "send_median_ms"), reporter.counter(name, "period_ms"),
+        reporter.counter(name, "lost"));
+    printFigure("MIDI message on the graph to received(), median",
+                reporter.counter(name, "median_ms"), "ms", 5, text);
     std::snprintf(text, sizeof text, "from the controller's send %.2f ms (JACK period %.2f ms)",
                   reporter.counter(name, "send_p99_ms"), reporter.counter(name, "period_ms"));
-    printFigure("MIDI message on the graph to received(), p99", reporter.counter(name, "p99_ms"), "ms",
-                5, text);
+    printFigure("MIDI message on the graph to received(), p99", reporter.counter(name, "p99_ms"),
+                "ms", 5, text);
     benchmark::Shutdown();
     return 0;
 }

@@ -114,7 +114,8 @@ private:
     void watch();
     /** Reads the announcements waiting: forgets the sources that left. */
     void readAnnouncements();
-    void connectNewSources();
+    /** Connects the hardware sources not connected before; false when one could not be. */
+    bool connectNewSources();
 
     MidiSink &m_sink;
     std::string m_error; // RtMidi's last error while opening
@@ -141,9 +142,8 @@ AlsaSequencerInput::AlsaSequencerInput(const QString &name, MidiSink &sink) : m_
     const int announcements = snd_seq_create_simple_port(
         seq, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
         SND_SEQ_PORT_TYPE_APPLICATION);
-    if (announcements < 0 ||
-        snd_seq_connect_from(seq, announcements, SND_SEQ_CLIENT_SYSTEM,
-                             SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0)
+    if (announcements < 0 || snd_seq_connect_from(seq, announcements, SND_SEQ_CLIENT_SYSTEM,
+                                                  SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0)
         throw MidiOpenError("the ALSA sequencer's announcements could not be read");
 
     const std::set<Address> before = inputsNamed(seq, name);
@@ -204,14 +204,15 @@ void AlsaSequencerInput::watch()
     std::vector<pollfd> fds(std::size_t(count) + 1);
     snd_seq_poll_descriptors(seq, fds.data(), unsigned(count), POLLIN);
     fds[std::size_t(count)] = {m_stop, POLLIN, 0};
-    connectNewSources();
+    bool complete = connectNewSources();
     for (;;) {
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        // A source that could not be connected is tried again a second later.
+        if (poll(fds.data(), fds.size(), complete ? -1 : 1000) < 0 && errno != EINTR)
             return;
         if ((fds[std::size_t(count)].revents & POLLIN) != 0)
             return;
         readAnnouncements();
-        connectNewSources();
+        complete = connectNewSources();
     }
 }
 
@@ -235,8 +236,9 @@ void AlsaSequencerInput::readAnnouncements()
     }
 }
 
-void AlsaSequencerInput::connectNewSources()
+bool AlsaSequencerInput::connectNewSources()
 {
+    bool complete = true;
     snd_seq_t *seq = m_watcher.get();
     snd_seq_client_info_t *client = nullptr;
     snd_seq_port_info_t *port = nullptr;
@@ -256,7 +258,7 @@ void AlsaSequencerInput::connectNewSources()
                 continue;
             const Address source{id, snd_seq_port_info_get_port(port)};
             present.insert(source);
-            if (!m_known.insert(source).second)
+            if (m_known.contains(source))
                 continue;
             snd_seq_port_subscribe_t *subscription = nullptr;
             snd_seq_port_subscribe_alloca(&subscription);
@@ -267,9 +269,13 @@ void AlsaSequencerInput::connectNewSources()
             snd_seq_port_subscribe_set_sender(subscription, &sender);
             snd_seq_port_subscribe_set_dest(subscription, &dest);
             const int result = snd_seq_subscribe_port(seq, subscription);
-            if (result < 0 && result != -EBUSY)
+            if (result >= 0 || result == -EBUSY) { // EBUSY: connected already
+                m_known.insert(source);
+            } else {
                 qCDebug(alsaLog, "could not connect %d:%d: %s", source.first, source.second,
                         snd_strerror(result));
+                complete = false;
+            }
         }
     }
     std::erase_if(m_known, [&](const Address &known) { return !present.contains(known); });
@@ -292,6 +298,7 @@ void AlsaSequencerInput::connectNewSources()
         m_sources = sources;
         m_sink.sourcesFound(sources);
     }
+    return complete;
 }
 
 } // namespace

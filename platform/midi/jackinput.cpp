@@ -1,6 +1,7 @@
 #include "platform/midi/midibackend.h"
 
 #include <QLoggingCategory>
+#include <chrono>
 #include <condition_variable>
 #include <jack/jack.h>
 #include <mutex>
@@ -68,7 +69,8 @@ private:
 
     void changed();
     void watch();
-    void connectNewSources();
+    /** Connects the physical outputs not connected before; false when one could not be. */
+    bool connectNewSources();
 
     MidiSink &m_sink;
     // What JACK's callbacks touch is declared first, so it outlives the clients that call them.
@@ -77,7 +79,7 @@ private:
     bool m_dirty = true;
     bool m_stopping = false;
     bool m_lost = false;
-    QStringList m_gone; // outputs unregistered since the watcher last looked
+    QStringList m_gone;  // outputs unregistered since the watcher last looked
     std::string m_error; // RtMidi's last error while opening
 
     QStringList m_known; // the watcher thread's: physical outputs already connected once
@@ -94,8 +96,13 @@ JackInput::JackInput(const QString &name, MidiSink &sink) : m_sink(sink)
     jack_status_t status{};
     m_watcher.reset(jack_client_open((name + QStringLiteral("-watch")).toUtf8().constData(),
                                      JackNoStartServer, &status));
-    if (!m_watcher)
-        throw MidiOpenError("no JACK server is running");
+    if (!m_watcher) {
+        if ((status & JackServerFailed) != 0)
+            throw MidiOpenError("no JACK server is running");
+        throw MidiOpenError(QStringLiteral("the JACK server did not take a client (status 0x%1)")
+                                .arg(unsigned(status), 0, 16)
+                                .toStdString());
+    }
     jack_set_port_registration_callback(m_watcher.get(), &JackInput::onRegistration, this);
     jack_set_port_connect_callback(m_watcher.get(), &JackInput::onConnection, this);
     jack_on_info_shutdown(m_watcher.get(), &JackInput::onShutdown, this);
@@ -164,9 +171,10 @@ void JackInput::onShutdown(jack_status_t, const char *reason, void *self)
         std::lock_guard lock(input->m_mutex);
         input->m_lost = true;
     }
-    input->m_sink.lost(reason != nullptr && *reason != '\0'
-                           ? QStringLiteral("the JACK server stopped (%1)").arg(QString::fromUtf8(reason))
-                           : QStringLiteral("the JACK server stopped"));
+    input->m_sink.lost(
+        reason != nullptr && *reason != '\0'
+            ? QStringLiteral("the JACK server stopped (%1)").arg(QString::fromUtf8(reason))
+            : QStringLiteral("the JACK server stopped"));
 }
 
 void JackInput::onMessage(double, std::vector<unsigned char> *message, void *sink)
@@ -193,8 +201,14 @@ void JackInput::changed()
 void JackInput::watch()
 {
     std::unique_lock lock(m_mutex);
+    bool complete = true;
     for (;;) {
-        m_wake.wait(lock, [this] { return m_dirty || m_stopping; });
+        // A connection that failed is tried again a second later, with no graph change to wait for.
+        const auto woken = [this] { return m_dirty || m_stopping; };
+        if (complete)
+            m_wake.wait(lock, woken);
+        else if (!m_wake.wait_for(lock, std::chrono::seconds(1), woken))
+            m_dirty = true;
         if (m_stopping)
             return;
         m_dirty = false;
@@ -205,25 +219,29 @@ void JackInput::watch()
         m_gone.clear();
         lock.unlock();
         // Connections are made here, never in JACK's callbacks, which must not call the server.
-        connectNewSources();
+        complete = connectNewSources();
         lock.lock();
     }
 }
 
-void JackInput::connectNewSources()
+bool JackInput::connectNewSources()
 {
+    bool complete = true;
     jack_client_t *client = m_watcher.get();
-    const QStringList physical =
-        midiPorts(client, JackPortIsOutput | JackPortIsPhysical);
+    const QStringList physical = midiPorts(client, JackPortIsOutput | JackPortIsPhysical);
     m_known.removeIf([&](const QString &port) { return !physical.contains(port); });
     const QByteArray ours = m_port.toUtf8();
     for (const QString &port : physical) {
         if (m_known.contains(port))
             continue;
-        m_known.append(port);
         const int result = jack_connect(client, port.toUtf8().constData(), ours.constData());
-        if (result != 0 && result != EEXIST)
+        if (result == 0 || result == EEXIST) {
+            m_known.append(port);
+        } else if (jack_port_by_name(client, port.toUtf8().constData()) != nullptr) {
+            // The port is still there: the server did not answer in time (a busy machine).
             qCDebug(jackLog, "could not connect %s: %d", qPrintable(port), result);
+            complete = false;
+        }
     }
 
     QStringList sources;
@@ -237,6 +255,7 @@ void JackInput::connectNewSources()
         m_sources = sources;
         m_sink.sourcesFound(sources);
     }
+    return complete;
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <mutex>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -158,9 +158,9 @@ void MidiInput::start(Backend backend, bool retry)
     m_session = session;
     m_retrying = retry;
     m_awaitingOpen = true;
-    m_notifier = std::make_unique<QSocketNotifier>(session->handover.wakeDescriptor(),
-                                                   QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &MidiInput::deliver);
+    m_notifier =
+        new QSocketNotifier(session->handover.wakeDescriptor(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &MidiInput::deliver);
     const QString name = m_name;
     try {
         startWorkerThread([session, backend, name] { openSession(*session, backend, name); });
@@ -256,7 +256,13 @@ void MidiInput::deliver()
 
 void MidiInput::release()
 {
-    m_notifier.reset();
+    // release() runs inside the notifier's own signal when a receiver closes the input, or when
+    // the input finds itself lost: the notifier is deleted once that signal has returned.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
     m_awaitingOpen = false;
     const std::shared_ptr<Session> session = std::move(m_session);
     if (!session)

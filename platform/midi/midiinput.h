@@ -3,6 +3,7 @@
 #include "platform/midi/midimessage.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -104,7 +105,8 @@ private:
     QString m_portName;
     QStringList m_sources;
     std::shared_ptr<Session> m_session;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    QPointer<QSocketNotifier>
+        m_notifier;              // a child; let go with deleteLater(), as it may be emitting
     bool m_awaitingOpen = false; // the session's back end is still being opened
     bool m_retrying = false;     // the opening under way is a retry of a Lost input
     QTimer m_retry;

@@ -1,5 +1,7 @@
 #include "support/jackmidisender.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
 #include <chrono>
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -50,6 +52,18 @@ bool JackMidiSender::send(const std::vector<unsigned char> &message)
     return true;
 }
 
+bool JackMidiSender::waitForCycles(int count) const
+{
+    const std::uint64_t until = m_cycles.load() + std::uint64_t(count);
+    const QDeadlineTimer deadline(10000);
+    while (m_cycles.load() < until) {
+        if (m_client == nullptr || deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
 double JackMidiSender::periodSeconds() const
 {
     if (m_client == nullptr)
@@ -65,6 +79,7 @@ bool JackMidiSender::hasPort(const QString &name) const
 int JackMidiSender::process(std::uint32_t frames, void *self)
 {
     auto *sender = static_cast<JackMidiSender *>(self);
+    sender->m_cycles.fetch_add(1);
     void *buffer = jack_port_get_buffer(sender->m_port, frames);
     jack_midi_clear_buffer(buffer);
     char size = 0;

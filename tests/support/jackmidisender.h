@@ -27,6 +27,12 @@ public:
     QString portName() const { return m_portName; }
     /** Queues one message; false when the queue is full or the client is closed. */
     bool send(const std::vector<unsigned char> &message);
+    /**
+     * Waits (at most 10 s, running the event loop) until the server has run `count` more cycles.
+     * JACK applies a new connection when a cycle starts: a message sent in the cycle the
+     * connection was made in may not take it yet, one sent two cycles on does.
+     */
+    bool waitForCycles(int count = 2) const;
     /** The server's period: the time one cycle of the graph takes. */
     double periodSeconds() const;
     /** Whether the server has a port of this full name now. */
@@ -45,4 +51,5 @@ private:
     QString m_portName;
     std::atomic<std::uint64_t> m_written{0};
     std::atomic<std::int64_t> m_writtenAt{0};
+    std::atomic<std::uint64_t> m_cycles{0};
 };

@@ -55,9 +55,12 @@ bool PrivateJackServer::launch(const QString &name, QString *error)
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // A test that crashes takes its server with it, instead of leaving it to hold a JACK slot.
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    // -r: no real-time scheduling, which a test machine may not grant.
+    // -r: no real-time scheduling, which a test machine may not grant. -S: synchronous mode, in
+    // which a cycle waits for a client that runs late on a busy machine instead of going on
+    // without it (and dropping the MIDI that client had not read yet); -t: for up to 5 s.
     m_process.start(QStringLiteral("jackd"),
-                    {QStringLiteral("-r"), QStringLiteral("-n"), name, QStringLiteral("-d"),
+                    {QStringLiteral("-r"), QStringLiteral("-S"), QStringLiteral("-t"),
+                     QStringLiteral("5000"), QStringLiteral("-n"), name, QStringLiteral("-d"),
                      QStringLiteral("dummy"), QStringLiteral("-r"), QString::number(SampleRate),
                      QStringLiteral("-p"), QString::number(PeriodFrames)});
     if (!m_process.waitForStarted(5000)) {
@@ -122,7 +125,8 @@ void PrivateJackServer::removeLeftovers() const
     // The server's socket folder and semaphores carry its name; a killed server leaves them.
     QDir shm(QStringLiteral("/dev/shm"));
     const QString marker = QLatin1Char('_') + m_name + QLatin1Char('_');
-    for (const QFileInfo &entry : shm.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    for (const QFileInfo &entry :
+         shm.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
         if (!entry.fileName().contains(marker))
             continue;
         if (entry.isDir())

@@ -18,8 +18,8 @@ class PrivateJackServer
 {
 public:
     static constexpr int SampleRate = 48000;
-    /** 21 ms: a cycle that runs late on a busy test machine drops the MIDI it carried; a long
-     *  period leaves the cycles room. The benchmark measures at a short one (scripts/with-jack.sh). */
+    // 21 ms: a cycle that runs late on a busy test machine drops the MIDI it carried, and a long
+    // period leaves the cycles room. The benchmark measures at a short one (scripts/with-jack.sh).
     static constexpr int PeriodFrames = 1024;
 
     static constexpr int PoolSize = 6;

@@ -12,7 +12,6 @@
 using platform::MidiInput;
 using platform::MidiMessage;
 
-
 namespace {
 
 constexpr int OpenMs = 10000;
@@ -39,10 +38,11 @@ public:
             return;
         }
         snd_seq_set_client_name(m_seq, name);
-        const unsigned type = SND_SEQ_PORT_TYPE_MIDI_GENERIC |
-                              (hardware ? SND_SEQ_PORT_TYPE_HARDWARE : SND_SEQ_PORT_TYPE_APPLICATION);
-        m_port = snd_seq_create_simple_port(m_seq, name, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                            type);
+        const unsigned type =
+            SND_SEQ_PORT_TYPE_MIDI_GENERIC |
+            (hardware ? SND_SEQ_PORT_TYPE_HARDWARE : SND_SEQ_PORT_TYPE_APPLICATION);
+        m_port = snd_seq_create_simple_port(
+            m_seq, name, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, type);
     }
     ~SequencerSource()
     {
@@ -150,12 +150,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("note on") << QList<snd_seq_event_t>{noteOn(0, 60, 100)}
                                  << QStringList{"note on ch1 60 100"};
-        QTest::newRow("note on velocity 0") << QList<snd_seq_event_t>{noteOn(2, 60, 0)}
-                                            << QStringList{"note off ch3 60 0"};
+        QTest::newRow("note on velocity 0")
+            << QList<snd_seq_event_t>{noteOn(2, 60, 0)} << QStringList{"note off ch3 60 0"};
         QTest::newRow("control change") << QList<snd_seq_event_t>{controller(15, 64, 127)}
                                         << QStringList{"control change ch16 64 127"};
-        QTest::newRow("program change") << QList<snd_seq_event_t>{program(4, 7)}
-                                        << QStringList{"program change ch5 7 0"};
+        QTest::newRow("program change")
+            << QList<snd_seq_event_t>{program(4, 7)} << QStringList{"program change ch5 7 0"};
         QTest::newRow("clock and active sensing dropped")
             << QList<snd_seq_event_t>{plain(SND_SEQ_EVENT_CLOCK), plain(SND_SEQ_EVENT_SENSING),
                                       noteOn(0, 62, 1)}

@@ -50,7 +50,10 @@ private slots:
                 [this](const MidiMessage &message) { m_received.append(describe(message)); });
         m_input.open(MidiInput::Backend::Jack);
         QCOMPARE(m_input.state(), MidiInput::State::Opening);
-        QTRY_COMPARE_WITH_TIMEOUT(m_input.state(), MidiInput::State::Open, OpenMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_input.state() == MidiInput::State::Open,
+                                  qPrintable(m_input.stateText()), OpenMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_input.sources().contains(m_pedal->portName()), OpenMs);
+        QVERIFY(m_pedal->waitForCycles());
     }
 
     void namesItsPortAfterTheProgram()
@@ -70,6 +73,7 @@ private slots:
         QVERIFY(pad.isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(m_input.sources().contains(pad.portName()), OpenMs);
         QVERIFY(!changed.isEmpty());
+        QVERIFY(pad.waitForCycles());
         QVERIFY(pad.send({0x99, 36, 90}));
         QTRY_COMPARE_WITH_TIMEOUT(m_received, QStringList{QStringLiteral("note on ch10 36 90")},
                                   ArriveMs);
@@ -90,7 +94,8 @@ private slots:
     {
         MidiInput second;
         second.open(MidiInput::Backend::Jack);
-        QTRY_COMPARE_WITH_TIMEOUT(second.state(), MidiInput::State::Open, OpenMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(second.state() == MidiInput::State::Open,
+                                  qPrintable(second.stateText()), OpenMs);
         QCOMPARE(second.portName(), QStringLiteral("Karvel-01:Karvel"));
         QTRY_VERIFY_WITH_TIMEOUT(second.sources().contains(m_pedal->portName()), OpenMs);
         QCOMPARE(m_input.portName(), QStringLiteral("Karvel:Karvel"));
@@ -102,15 +107,15 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("note on") << std::vector<Bytes>{{0x90, 60, 100}}
                                  << QStringList{"note on ch1 60 100"};
-        QTest::newRow("note on velocity 0") << std::vector<Bytes>{{0x92, 60, 0}}
-                                            << QStringList{"note off ch3 60 0"};
+        QTest::newRow("note on velocity 0")
+            << std::vector<Bytes>{{0x92, 60, 0}} << QStringList{"note off ch3 60 0"};
         QTest::newRow("note off") << std::vector<Bytes>{{0x8F, 61, 40}}
                                   << QStringList{"note off ch16 61 40"};
         QTest::newRow("control change press and release")
             << std::vector<Bytes>{{0xB0, 64, 127}, {0xB0, 64, 0}}
             << QStringList{"control change ch1 64 127", "control change ch1 64 0"};
-        QTest::newRow("program change") << std::vector<Bytes>{{0xC4, 7}}
-                                        << QStringList{"program change ch5 7 0"};
+        QTest::newRow("program change")
+            << std::vector<Bytes>{{0xC4, 7}} << QStringList{"program change ch5 7 0"};
         QTest::newRow("clock, start and active sensing dropped")
             << std::vector<Bytes>{{0xF8}, {0xFA}, {0xF8}, {0xFE}, {0x90, 62, 1}, {0xF8}, {0xFC}}
             << QStringList{"note on ch1 62 1"};
@@ -157,8 +162,38 @@ private slots:
         disconnect(probe);
         QCOMPARE(m_received, expected);
         QCOMPARE(m_input.dropped(), quint64(0));
-        QVERIFY2(deliveredAtProbe > 0 && deliveredAtProbe < 100,
-                 qPrintable(QStringLiteral("the probe ran after %1 messages").arg(deliveredAtProbe)));
+        QVERIFY2(
+            deliveredAtProbe > 0 && deliveredAtProbe < 100,
+            qPrintable(QStringLiteral("the probe ran after %1 messages").arg(deliveredAtProbe)));
+    }
+
+    void receiverMayCloseTheInput()
+    {
+        // A binding whose action closes the input (the Stage dialog switching back ends) stops
+        // the delivery there, and the input opens again afterwards.
+        MidiInput input;
+        int delivered = 0;
+        connect(&input, &MidiInput::received, this, [&] {
+            ++delivered;
+            input.close();
+        });
+        input.open(MidiInput::Backend::Jack);
+        QTRY_VERIFY2_WITH_TIMEOUT(input.state() == MidiInput::State::Open,
+                                  qPrintable(input.stateText()), OpenMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(input.sources().contains(m_pedal->portName()),
+                                  qPrintable(input.portName() + QLatin1String(" has ") +
+                                             input.sources().join(QLatin1String(", "))),
+                                  OpenMs);
+        QVERIFY(m_pedal->waitForCycles());
+        m_received.clear();
+        for (unsigned char note = 0; note < 20; ++note)
+            QVERIFY(m_pedal->send({0x90, note, 1}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 20, ArriveMs);
+        QCOMPARE(delivered, 1);
+        QCOMPARE(input.state(), MidiInput::State::Closed);
+        input.open(MidiInput::Backend::Jack);
+        QTRY_VERIFY2_WITH_TIMEOUT(input.state() == MidiInput::State::Open,
+                                  qPrintable(input.stateText()), OpenMs);
     }
 
     void noServerIsAStateNotAnError()
@@ -178,7 +213,8 @@ private slots:
             QSKIP("this machine has an ALSA sequencer, which the automatic choice prefers");
         MidiInput input;
         input.open();
-        QTRY_COMPARE_WITH_TIMEOUT(input.state(), MidiInput::State::Open, OpenMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(input.state() == MidiInput::State::Open,
+                                  qPrintable(input.stateText()), OpenMs);
         QCOMPARE(input.backend(), MidiInput::Backend::Jack);
     }
 
@@ -186,7 +222,8 @@ private slots:
     {
         MidiInput input;
         input.open(MidiInput::Backend::Jack);
-        QTRY_COMPARE_WITH_TIMEOUT(input.state(), MidiInput::State::Open, OpenMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(input.state() == MidiInput::State::Open,
+                                  qPrintable(input.stateText()), OpenMs);
         const QString port = input.portName();
         input.close();
         QCOMPARE(input.state(), MidiInput::State::Closed);

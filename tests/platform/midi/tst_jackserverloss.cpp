@@ -33,10 +33,12 @@ private slots:
         connect(&input, &MidiInput::received, this,
                 [&](const MidiMessage &message) { notes.append(message.number); });
         input.open(MidiInput::Backend::Jack);
-        QTRY_COMPARE_WITH_TIMEOUT(input.state(), MidiInput::State::Open, OpenMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(input.state() == MidiInput::State::Open,
+                                  qPrintable(input.stateText()), OpenMs);
 
         auto pedal = std::make_unique<JackMidiSender>(server.name(), QStringLiteral("Test pedal"));
         QTRY_VERIFY_WITH_TIMEOUT(input.sources().contains(pedal->portName()), OpenMs);
+        QVERIFY(pedal->waitForCycles());
         QVERIFY(pedal->send({0x90, 1, 1}));
         QTRY_COMPARE_WITH_TIMEOUT(notes, QList<int>{1}, ArriveMs);
 
@@ -54,11 +56,13 @@ private slots:
         // before the server comes back, as the input itself waits for before it reopens.
         QTRY_COMPARE_WITH_TIMEOUT(MidiInput::backendsClosing(), 0, OpenMs);
         QVERIFY2(server.start(&error), qPrintable(error));
-        QTRY_COMPARE_WITH_TIMEOUT(input.state(), MidiInput::State::Open,
+        QTRY_VERIFY2_WITH_TIMEOUT(input.state() == MidiInput::State::Open,
+                                  qPrintable(input.stateText()),
                                   OpenMs + MidiInput::RetryMilliseconds);
         QCOMPARE(input.portName(), QStringLiteral("Karvel:Karvel"));
         pedal = std::make_unique<JackMidiSender>(server.name(), QStringLiteral("Test pedal"));
         QTRY_VERIFY_WITH_TIMEOUT(input.sources().contains(pedal->portName()), OpenMs);
+        QVERIFY(pedal->waitForCycles());
         QVERIFY(pedal->send({0x90, 3, 3}));
         QTRY_COMPARE_WITH_TIMEOUT(notes.last(), 3, ArriveMs);
     }

@@ -25,15 +25,17 @@ private slots:
         };
         const std::optional<MidiMessage> none;
         QTest::newRow("note on") << Bytes{0x90, 60, 100} << message(Kind::NoteOn, 1, 60, 100);
-        QTest::newRow("note on, channel 16") << Bytes{0x9F, 0, 1} << message(Kind::NoteOn, 16, 0, 1);
+        QTest::newRow("note on, channel 16")
+            << Bytes{0x9F, 0, 1} << message(Kind::NoteOn, 16, 0, 1);
         QTest::newRow("note on velocity 0 is a note off")
             << Bytes{0x93, 64, 0} << message(Kind::NoteOff, 4, 64, 0);
         QTest::newRow("note off") << Bytes{0x80, 60, 64} << message(Kind::NoteOff, 1, 60, 64);
-        QTest::newRow("control change") << Bytes{0xB0, 64, 127}
-                                        << message(Kind::ControlChange, 1, 64, 127);
-        QTest::newRow("control change released") << Bytes{0xB9, 64, 0}
-                                                 << message(Kind::ControlChange, 10, 64, 0);
-        QTest::newRow("program change") << Bytes{0xC2, 127} << message(Kind::ProgramChange, 3, 127, 0);
+        QTest::newRow("control change")
+            << Bytes{0xB0, 64, 127} << message(Kind::ControlChange, 1, 64, 127);
+        QTest::newRow("control change released")
+            << Bytes{0xB9, 64, 0} << message(Kind::ControlChange, 10, 64, 0);
+        QTest::newRow("program change")
+            << Bytes{0xC2, 127} << message(Kind::ProgramChange, 3, 127, 0);
         QTest::newRow("clock") << Bytes{0xF8} << none;
         QTest::newRow("active sensing") << Bytes{0xFE} << none;
         QTest::newRow("system exclusive") << Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7} << none;
@@ -52,7 +54,8 @@ private slots:
     {
         QFETCH(Bytes, bytes);
         QFETCH(std::optional<MidiMessage>, expected);
-        const std::optional<MidiMessage> decoded = platform::decodeMidiMessage(bytes.data(), bytes.size());
+        const std::optional<MidiMessage> decoded =
+            platform::decodeMidiMessage(bytes.data(), bytes.size());
         QCOMPARE(decoded.has_value(), expected.has_value());
         if (expected)
             QVERIFY(*decoded == *expected);
