@@ -10,7 +10,7 @@ Program::Program(BaseState &state, const Services &services)
     : BaseForm(state, services), AboutForm(*new TAboutForm(services, &BaseForm)),
       EditIniForm(*new TEditIniForm(state, services, BaseForm, &BaseForm)), ZastForm(*new TZastForm(services, &BaseForm)),
       Audience(*new AudienceScreen(*BaseForm.RichEdit(), services.profiles, BaseForm)),
-      Stage(BaseForm, state, services)
+      Stage(BaseForm, state, services), StageMidi(Stage, services.profiles)
 {
     BaseForm.setOtherWindows(&AboutForm, &EditIniForm, &ZastForm);
 

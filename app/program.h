@@ -6,6 +6,7 @@
 #include "app/tzastform.h"
 #include "editor/teditiniform.h"
 #include "stage/stagecontrol.h"
+#include "stage/stagemidi.h"
 
 /**
  * The program's four windows, each created once and kept for the whole run, in this order: the
@@ -17,8 +18,8 @@
  * here are valid as long as the program is.
  *
  * The audience screen (off until the user turns it on) follows the main window's text pane.
- * Stage control (keys, pedals and MIDI driving the main window) is made last, once the main
- * window has read its settings, and goes first.
+ * Stage control (keys, pedals and MIDI driving the main window) and its MIDI input are made
+ * last, once the main window has read its settings, and go first.
  */
 class Program
 {
@@ -33,4 +34,5 @@ public:
     TZastForm &ZastForm;
     AudienceScreen &Audience;
     stage::StageControl Stage;
+    stage::StageMidi StageMidi;
 };

@@ -12,6 +12,13 @@ packages=(
   qt6-base-private-dev
   # audio decoding and output, mixer
   libsndfile1-dev libmpg123-dev libsoxr-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libasound2-dev
+  # MIDI input (hands-free): RtMidi with its ALSA sequencer and JACK back ends. JACK's development
+  # files are named: RtMidi and FluidSynth both take jack1's or jackd2's, and only jackd2's go
+  # with the jackd the tests run, so apt settles on jackd2 in one go (and swaps jack1 for it
+  # where FluidSynth brought jack1 before)
+  librtmidi-dev libjack-jackd2-dev
+  # tests and benchmark of the MIDI input: a private jackd with the dummy driver
+  jackd2
   # seven-segment display font, fonts with Arial's metrics and with Cyrillic
   fonts-dseg fonts-liberation2 fonts-dejavu-core fontconfig
   # tests: a sound server with a null sink, a virtual screen, benchmarks

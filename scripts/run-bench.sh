@@ -20,7 +20,10 @@ fi
 for bench in "$build"/bench/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
-  "$bench" --benchmark_min_time=$min_time --benchmark_color=false | tee -a "$figures"
+  # The MIDI input's benchmark needs a JACK server: a private jackd, started for it alone.
+  runner=()
+  case $(basename "$bench") in bench_midi*) runner=("$here/scripts/with-jack.sh") ;; esac
+  "${runner[@]}" "$bench" --benchmark_min_time=$min_time --benchmark_color=false | tee -a "$figures"
 done
 # Measures taken on the real program under a virtual screen and a sound server of our own.
 for script in "$here"/bench/*.sh; do

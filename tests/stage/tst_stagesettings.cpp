@@ -240,10 +240,13 @@ void TestStageSettings::okStoresAndCancelDiscards()
 
 void TestStageSettings::audienceScreenIsOfferedOnlyWithItsHook()
 {
-    // "Audience screen on / off" is listed once its hook is set, and then runs it.
+    // "Audience screen on / off" is listed while its hook is set (the program sets the audience
+    // screen's toggle), and then runs it.
     StageFixture f("AudienceScreen.Key=F12\r\n");
     const int audience = actionOf(Command::AudienceScreen);
     auto *tree = f.stage().form().findChild<QTreeWidget *>(QStringLiteral("TreeBindings"));
+    QVERIFY(!tree->topLevelItem(audience)->isHidden());
+    f.stage().setAudienceToggle({});
     QVERIFY(tree->topLevelItem(audience)->isHidden());
     f.base().setFocus();
     QTest::keyClick(&f.base(), Qt::Key_F12);
