@@ -75,10 +75,7 @@ if [ ! -x "$clicker" ]; then
   exit 0
 fi
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-clicktosound.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work clicktosound
 
 cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
 # The board stays on screen after a click, so the next click finds its button.

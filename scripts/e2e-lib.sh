@@ -204,6 +204,15 @@ e2e_setting() {
       inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }'
 }
 
+# The run's own folder (E2E_WORK, /tmp/karvel-<name>.XXXXXX), and what ends the run: the cleanup
+# function (e2e_cleanup unless one is given) when the script ends, also when it is stopped.
+e2e_begin_work() {
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-$1.XXXXXX")
+  trap "${2:-e2e_cleanup}" EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
 # Stops what the script started, newest first: TERM, then KILL after a bounded wait.
 e2e_cleanup() {
   local i pid

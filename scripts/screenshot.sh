@@ -19,10 +19,7 @@ program=$(realpath "$1")
 picture=$(realpath -m "$2")
 E2E_SKIP_STATUS=1 e2e_need_tools import
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-screenshot.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work screenshot
 
 cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
 e2e_start_screen

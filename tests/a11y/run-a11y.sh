@@ -32,10 +32,7 @@ for tool in Xvfb xdotool dbus-daemon dbus-send "$python" "$bus_launcher" "$regis
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { e2e_log "SKIP: python3-pyatspi is missing"; exit 77; }
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-a11y.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work a11y
 
 cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
 e2e_start_screen

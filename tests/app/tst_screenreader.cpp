@@ -93,6 +93,9 @@ void TestScreenReader::mainWindowControlsReadAsNamed_data()
     QTest::newRow("volume bar") << "ScrollBarVolume" << "Уровень яркости" << "" << false << true;
     QTest::newRow("position bar") << "TrackBarSong" << "position song" << "" << false << false;
     QTest::newRow("colour bar") << "ScrollBarRed" << "Color of Form" << "" << false << true;
+    QTest::newRow("stage control") << "ButtonStage" << "Stage control"
+                                   << "Keys, pedals and MIDI controllers that drive the board"
+                                   << false << true;
 }
 
 // After start-up each speed button and bar of the main window reads with its caption or hint, and

@@ -13,10 +13,7 @@ source "$repo/scripts/e2e-lib.sh"
 source "$here/commands-lib.sh"
 build=$(realpath "$1")
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-makebench.XXXXXX")
-trap commands_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work makebench commands_cleanup
 
 commands_start_make -C "$repo" bench BUILD="$build" BENCH_QUICK=1
 commands_wait_for_make 600 "make bench BENCH_QUICK=1"

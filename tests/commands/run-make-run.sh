@@ -18,10 +18,7 @@ build=$(realpath "$1")
 close_window=$(realpath "$2")
 e2e_need_tools import convert make
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-makerun.XXXXXX")
-trap commands_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work makerun commands_cleanup
 e2e_start_screen
 
 # Runs one `make ... run` from `folder` and checks the program it starts; `drive` is where the

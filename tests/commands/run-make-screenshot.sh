@@ -15,10 +15,7 @@ source "$here/commands-lib.sh"
 build=$(realpath "$1")
 e2e_need_tools import identify make
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-makeshot.XXXXXX")
-trap commands_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work makeshot commands_cleanup
 
 picture=$E2E_WORK/shot.png
 unset DISPLAY

@@ -20,10 +20,7 @@ close_window=$(realpath "$2")
 picture=${3:+$(realpath -m "$3")}
 e2e_need_tools xrandr import convert
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-audience.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work audience
 
 cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
 printf '[OptionS]\r\nCheckBoxNoTxt=ON\r\n[Audience]\r\nOn=1\r\nScreen=HALL\r\n' >"$E2E_WORK/drive_c/WINDOWS/pelcor.ini"

@@ -17,10 +17,7 @@ program=$(realpath "$1")
 close_window=$(realpath "$2")
 e2e_need_tools
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-e2e.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work e2e
 
 # A fresh demo drive whose settings keep only the text-pane option, so that closing the program
 # must write the colour and the last kit itself.

@@ -12,10 +12,7 @@ E2E_NAME=install
 source "$repo/scripts/e2e-lib.sh"
 build=$(realpath "$1")
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-install.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work install
 prefix=$E2E_WORK/prefix
 
 # As the README says it: make install with PREFIX, from a shell of its own (not the suite's make).

@@ -21,10 +21,7 @@ program=$(realpath "$1")
 session_manager=${2:+$(realpath "$2")}
 e2e_need_tools import convert
 
-E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/karvel-session.XXXXXX")
-trap e2e_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+e2e_begin_work session
 
 e2e_start_screen
 
