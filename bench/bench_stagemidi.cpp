@@ -3,22 +3,11 @@
 // the controller to the board. The MIDI input's own delivery is measured with the input.
 
 #include "app/fonts.h"
-#include "app/program.h"
 #include "comparison.h"
-#include "kit/kitformat.h"
-#include "platform/errorboundary.h"
-#include "platform/inifile.h"
-#include "platform/media/testmediaplayer.h"
-#include "platform/mixer/memorymixer.h"
-#include "platform/shell/recordingshell.h"
-#include "platform/sysinfo/fakesysteminfo.h"
 #include "stage/stageaction.h"
-#include "support/scripteddialogs.h"
-#include "support/tempdrive.h"
+#include "support/programfixture.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 
 namespace {
 
@@ -26,23 +15,18 @@ using platform::MidiMessage;
 using stage::Command;
 
 /** The program on a drive with a kit of 50 WAV songs, every action bound to a note of channel 1. */
-struct Stage
+struct Stage : ProgramFixture
 {
     Stage()
-        : profiles(drive.paths()), boundary(dialogs),
-          player(drive.paths()), services{drive.paths(), profiles, dialogs, boundary,
-                                          player,        mixer,    system,  shell}
     {
-        for (const QString &fallback : {kit::folders::NoSongIcon, kit::folders::NoThemeIcon})
-            drive.write(fallback, bitmap());
         QByteArray kitText = "[Section1]\r\n";
         for (int song = 1; song <= 50; ++song) {
             const QByteArray n = QByteArray::number(song);
             kitText += "Button" + n + "=Song " + n + "\r\nSong" + n + "=C:\\KARVEL\\SONGS\\s" + n +
                        ".wav\r\nVol" + n + "=60\r\n";
-            drive.write(QStringLiteral("C:\\KARVEL\\SONGS\\s%1.wav").arg(song), wav());
+            writeWav(QStringLiteral("C:\\KARVEL\\SONGS\\s%1.wav").arg(song), 60000);
         }
-        drive.write(QStringLiteral("C:\\KARVEL\\TEMES\\First.qbk"), kitText);
+        writeKit(kitText);
         QByteArray settings = "[Stage]\r\n";
         const QList<stage::Action> &actions = stage::allActions();
         for (int action = 0; action < actions.size(); ++action)
@@ -50,36 +34,8 @@ struct Stage
                 settings += actions[action].settingsName().toLatin1() +
                             ".Midi=note:1:" + QByteArray::number(action) + "\r\n";
         drive.write(QStringLiteral("C:\\WINDOWS\\pelcor.ini"), settings);
-        program = std::make_unique<Program>(state, services);
-        program->BaseForm.show();
-        QApplication::setActiveWindow(&program->BaseForm);
-    }
-
-    static QByteArray bitmap()
-    {
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
-        return bytes;
-    }
-
-    static QByteArray wav()
-    {
-        QByteArray bytes;
-        const auto u32 = [&](quint32 v) { bytes.append(reinterpret_cast<const char *>(&v), 4); };
-        const auto u16 = [&](quint16 v) { bytes.append(reinterpret_cast<const char *>(&v), 2); };
-        const quint32 samples = 8000 * 60;
-        bytes += "RIFF";
-        u32(36 + samples);
-        bytes += "WAVEfmt ";
-        u32(16), u16(1), u16(1), u32(8000), u32(8000), u16(1), u16(8);
-        bytes += "data";
-        u32(samples);
-        bytes += QByteArray(int(samples), char(0x80));
-        return bytes;
+        start();
+        QApplication::setActiveWindow(&base());
     }
 
     void press(stage::Action action)
@@ -87,18 +43,6 @@ struct Stage
         program->Stage.midiReceived(
             {MidiMessage::Kind::NoteOn, 1, stage::actionIndex(action), 100});
     }
-
-    TempDrive drive;
-    platform::ProfileStore profiles;
-    ScriptedDialogs dialogs;
-    platform::ErrorBoundary boundary;
-    platform::TestMediaPlayer player;
-    platform::MemoryMixer mixer{platform::MemoryMixer::Presence::Present, 50 * 655};
-    platform::FakeSystemInfo system;
-    platform::RecordingShell shell;
-    Services services;
-    BaseState state;
-    std::unique_ptr<Program> program;
 };
 
 // A message on the bindings' channel that none of them takes: the whole table is searched.

@@ -3,6 +3,7 @@
 // mid-show), a program's port is not, and the source's events arrive as messages. Machines
 // without /dev/snd/seq (containers, test machines without sound) skip it and say so.
 #include "platform/midi/midiinput.h"
+#include "support/miditext.h"
 
 #include <QFile>
 #include <QTest>
@@ -16,16 +17,6 @@ namespace {
 
 constexpr int OpenMs = 10000;
 constexpr int ArriveMs = 5000;
-
-QString describe(const MidiMessage &message)
-{
-    static const char *const kinds[] = {"note on", "note off", "control change", "program change"};
-    return QStringLiteral("%1 ch%2 %3 %4")
-        .arg(QLatin1String(kinds[int(message.kind)]))
-        .arg(message.channel)
-        .arg(message.number)
-        .arg(message.value);
-}
 
 /** A sequencer client of the test's own with one output port, hardware or a program's. */
 class SequencerSource

@@ -3,6 +3,7 @@
 // controller sends arrive on the GUI thread, and a burst neither gets lost nor holds the window.
 #include "platform/midi/midiinput.h"
 #include "support/jackmidisender.h"
+#include "support/miditext.h"
 #include "support/privatejack.h"
 
 #include <QSignalSpy>
@@ -18,16 +19,6 @@ Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(std::vector<Bytes>)
 
 namespace {
-
-QString describe(const MidiMessage &message)
-{
-    static const char *const kinds[] = {"note on", "note off", "control change", "program change"};
-    return QStringLiteral("%1 ch%2 %3 %4")
-        .arg(QLatin1String(kinds[int(message.kind)]))
-        .arg(message.channel)
-        .arg(message.number)
-        .arg(message.value);
-}
 
 /** Bounds for the waits: generous, since the JACK server shares a small machine with builds. */
 constexpr int OpenMs = 10000;
