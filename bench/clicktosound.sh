@@ -149,11 +149,14 @@ stop_cue() { echo stop >&"${cue_in[$kind]}"; }
 stop_player() { kill -TERM "$player" 2>/dev/null || true; wait "$player" 2>/dev/null || true; }
 
 # Two endless loops keep both cores busy; started before the loaded rounds, stopped after them.
+# They run in a session of their own, as a build started from a terminal does: the kernel shares
+# the processor between sessions first (autogroups), so loops started in the harness's session
+# would take their share from the program and the players instead of standing beside them.
 busy=()
 start_load() {
   local i
   for i in 1 2; do
-    sh -c 'while :; do :; done' &
+    setsid sh -c 'while :; do :; done' &
     busy+=($!)
     e2e_pids+=($!)
   done
@@ -172,8 +175,18 @@ stop_load() {
 xdotool windowfocus --sync "$E2E_MAIN"
 loads=(${CLICKTOSOUND_LOADS:-idle loaded})
 begun=$SECONDS
+# Time the machine's virtual processors waited for their host (steal, in 1/100 s), per load: on a
+# virtual machine a click that falls into such a wait is late by it, whatever the program does.
+declare -A steal wall
+stolen_so_far() {
+  local _cpu _user _nice _system _idle _iowait _irq _softirq stolen _rest
+  read -r _cpu _user _nice _system _idle _iowait _irq _softirq stolen _rest </proc/stat
+  echo "${stolen:-0}"
+}
 for load in "${loads[@]}"; do
   [ "$load" = loaded ] && start_load
+  steal[$load]=$(stolen_so_far)
+  wall[$load]=$SECONDS
   for ((round = 1; round <= rounds; round++)); do
     for kind in "${kinds[@]}"; do
       read -r x y < <(e2e_song_button_centre "${button[$kind]}")
@@ -207,6 +220,8 @@ for load in "${loads[@]}"; do
       echo "$load player-$kind $start $frame" >>"$E2E_WORK/events"
     done
   done
+  steal[$load]=$(($(stolen_so_far) - steal[$load]))
+  wall[$load]=$((SECONDS - wall[$load]))
   [ "$load" = loaded ] && stop_load
 done
 echo "clicktosound: $server, ${#loads[@]} loads x $rounds rounds took $((SECONDS - begun)) s" >&2
@@ -256,6 +271,11 @@ for load in "${loads[@]}"; do
     done
   done
 done
+# The share of the rounds' time the virtual processors waited for their host (2 processors).
+steal_share() { awk -v s="${steal[$1]}" -v w="${wall[$1]}" 'BEGIN { printf "%.2f", (w > 0 ? s / (2 * w) : 0) }'; }
+for load in "${loads[@]}"; do
+  echo "$load: the processors waited for the host $(steal_share "$load") % of the ${wall[$load]} s (steal)"
+done
 echo
 
 # One FIGURE line per file type and load: the click beside paplay (and pw-play on PipeWire).
@@ -273,6 +293,7 @@ for load in "${loads[@]}"; do
       notes="$notes; pw-play p99 $wp99, worst $wworst"
     fi
     [ "$kind" = mid ] && notes="$notes (players: the MIDI rendered to WAV)"
+    notes="$notes; steal $(steal_share "$load") % of the time"
     [ "$load" = "${loads[0]}" ] && [ "$kind" = wav ] &&
       notes="$notes; first click after start-up $(first_delay "$load" karvel-wav) ms"
     echo "FIGURE | click to first sound at the sink, ${kind^^} (${name[$kind]}), $server_name, $load machine | $median ms (p99 $p99, worst $worst) | goal no slower than paplay | baseline $baseline | median of $n; $notes"
