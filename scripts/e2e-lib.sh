@@ -7,6 +7,8 @@
 # The caller sets E2E_WORK (a temporary folder it removes) and calls e2e_cleanup from its EXIT trap.
 
 export LC_ALL=C
+# shellcheck source=scripts/stop-process.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stop-process.sh"
 
 # The recording: raw signed 16-bit little-endian stereo at the null sink's own rate.
 E2E_RATE=48000
@@ -215,17 +217,9 @@ e2e_begin_work() {
 
 # Stops what the script started, newest first: TERM, then KILL after a bounded wait.
 e2e_cleanup() {
-  local i pid
+  local i
   for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
-    pid=${e2e_pids[i]}
-    kill -0 "$pid" 2>/dev/null || continue
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_process "${e2e_pids[i]}" 2500
   done
   [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
 }

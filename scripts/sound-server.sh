@@ -45,12 +45,8 @@ EOF
 
 log() { echo "sound-server: $*" >&2; }
 
-# Whether a process runs: an ended one can linger as a zombie until its new parent reaps it.
-alive() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "${state:0:1}" != Z ]
-}
+# shellcheck source=scripts/stop-process.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stop-process.sh"
 
 # Polls a command every 50 ms until it succeeds or the deadline (seconds since start) passes.
 wait_until() {
@@ -73,7 +69,7 @@ spawn() {
 all_alive() {
   local name pid
   while read -r name pid; do
-    alive "$pid" || { log "$name ended:"; tail -n 5 "$folder/$name.log" >&2; return 1; }
+    process_alive "$pid" || { log "$name ended:"; tail -n 5 "$folder/$name.log" >&2; return 1; }
   done <"$folder/pids"
 }
 
@@ -165,14 +161,7 @@ stop() {
   [ -f "$folder/pids" ] || return 0
   local name pid
   tac "$folder/pids" | while read -r name pid; do
-    alive "$pid" || continue
-    kill -TERM "$pid" 2>/dev/null || true
-    kill -CONT "$pid" 2>/dev/null || true
-    for _ in $(seq 100); do
-      alive "$pid" || break
-      sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
+    stop_process "$pid" 5000
   done
   : >"$folder/pids"
 }

@@ -12,18 +12,15 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
+# shellcheck source=scripts/stop-process.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stop-process.sh"
+
 log=$(mktemp)
 pid=
 
 stop() {
   [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  stop_process "$pid" 5000
   find /dev/shm -maxdepth 1 -name "*_${name}_*" -exec rm -rf {} + 2>/dev/null || true
   pid=
 }
