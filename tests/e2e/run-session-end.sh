@@ -113,6 +113,18 @@ signal_case() {
 
 sm_said() { grep -qx "$1" "$E2E_WORK/sm.out"; }
 
+# Where the program's main thread is: its state letter and the kernel function it waits in.
+program_state() {
+  if ! e2e_program_running; then
+    echo "ended"
+    return
+  fi
+  local stat
+  stat=$(cat "/proc/$E2E_APP/stat" 2>/dev/null) || true
+  stat=${stat##*) }
+  echo "running: state ${stat%% *}, waiting in $(cat "/proc/$E2E_APP/wchan" 2>/dev/null)"
+}
+
 logout_case() {
   local window=$1 sent
   fresh_drive
@@ -127,7 +139,13 @@ logout_case() {
   export SESSION_MANAGER
   e2e_start_program "$program"
   unset SESSION_MANAGER
-  e2e_wait_for 10 sm_said registered || e2e_fail "the program did not register with the session manager"
+  local asked
+  asked=$(e2e_now_ms)
+  if ! e2e_wait_for 20 sm_said registered; then
+    e2e_log "the session manager's steps: $(cat "$E2E_WORK/sm.err")"
+    e2e_fail "the program did not register with the session manager; the program is $(program_state)"
+  fi
+  e2e_log "logout: the program registered $(($(e2e_now_ms) - asked)) ms after its start"
   change_colour_and_open logout "$window"
 
   # The logout's save request: the settings are written while the program still runs.

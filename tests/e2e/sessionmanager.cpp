@@ -5,13 +5,16 @@
 // first line. Then it reads commands, one a line, from its standard input:
 //   save   asks for a global save as at a logout (SaveYourself, shutdown) and waits for the answer
 //   die    tells the program to end (Die)
-// and reports on its standard output: "registered", "saved <success>", "closed". It ends when the
-// program has closed the connection or its input ends.
+// and reports on its standard output: "registered", "saved <success>", "closed". Each step of the
+// protocol is traced on its standard error, with the milliseconds since its start, so that a test
+// that waits in vain can tell which step never came. It ends when the program has closed the
+// connection or its input ends.
 //
 // Usage: e2e_sessionmanager
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +36,17 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
+void trace(const char *step)
+{
+    static const auto start = std::chrono::steady_clock::now();
+    const auto since = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "%lld ms: %s\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(since).count()),
+                 step);
+    std::fflush(stderr);
+}
+
 Bool anyLocalHost(char *)
 {
     return True;
@@ -41,12 +55,14 @@ Bool anyLocalHost(char *)
 Status registerClient(SmsConn connection, SmPointer, char *previousId)
 {
     std::free(previousId);
+    trace("register client");
     char *id = SmsGenerateClientID(connection);
     const Status status =
         SmsRegisterClientReply(connection, id ? id : const_cast<char *>("karvel-e2e"));
     std::free(id);
     // A new client is asked for its state at once, as the protocol says.
     SmsSaveYourself(connection, SmSaveLocal, False, SmInteractStyleNone, False);
+    trace("asked for the first save");
     return status;
 }
 
@@ -63,6 +79,7 @@ void saveYourselfPhase2Request(SmsConn connection, SmPointer)
 
 void saveYourselfDone(SmsConn connection, SmPointer, Bool success)
 {
+    trace("save done");
     SmsSaveComplete(connection);
     if (!registered) {
         registered = true;
@@ -106,6 +123,7 @@ void getProperties(SmsConn connection, SmPointer)
 Status newClient(SmsConn connection, SmPointer, unsigned long *mask, SmsCallbacks *callbacks,
                  char **)
 {
+    trace("protocol set up");
     client = connection;
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
             SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask |
@@ -158,6 +176,7 @@ int main()
         std::fprintf(stderr, "e2e_sessionmanager: no local socket to listen on\n");
         return 1;
     }
+    trace("listening");
     say(address.c_str());
 
     std::string pending;
@@ -177,19 +196,26 @@ int main()
                 continue;
             IceAcceptStatus status;
             IceConn connection = IceAcceptConnection(local[i], &status);
-            if (!connection || status != IceAcceptSuccess)
+            if (!connection || status != IceAcceptSuccess) {
+                trace("a connection could not be accepted");
                 continue;
+            }
+            trace("connection accepted");
             while (IceConnectionStatus(connection) == IceConnectPending)
                 IceProcessMessages(connection, nullptr, nullptr);
-            if (IceConnectionStatus(connection) == IceConnectAccepted)
+            if (IceConnectionStatus(connection) == IceConnectAccepted) {
+                trace("connection set up");
                 clientIce = connection;
-            else
+            } else {
+                trace("the connection's set-up failed");
                 IceCloseConnection(connection);
+            }
         }
         if (clientIce && fds.back().fd == IceConnectionNumber(clientIce) &&
             (fds.back().revents & (POLLIN | POLLHUP))) {
             if (IceProcessMessages(clientIce, nullptr, nullptr) != IceProcessMessagesSuccess &&
                 !closed) {
+                trace("the connection broke");
                 closed = true;
                 clientIce = nullptr;
                 client = nullptr;
