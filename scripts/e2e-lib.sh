@@ -36,9 +36,9 @@ e2e_now_ms() { echo $(($(e2e_now_us) / 1000)); }
 # Exits 77, the tests' skip status, when a tool or the private sound server is missing.
 e2e_need_tools() {
   local tool
-  for tool in Xvfb xdotool parecord pactl od awk "$@"; do
+  for tool in Xvfb xdotool dbus-daemon parecord pactl od awk "$@"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-      e2e_log "SKIP: $tool is missing (packages xvfb, xdotool, pulseaudio-utils)"
+      e2e_log "SKIP: $tool is missing (packages xvfb, xdotool, dbus-daemon, pulseaudio-utils)"
       exit "${E2E_SKIP_STATUS:-77}"
     fi
   done
@@ -61,8 +61,9 @@ e2e_wait_for() {
 
 e2e_screen_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
-# Starts a virtual screen and exports its DISPLAY. Two servers starting at once can both take the
-# same free number, and the loser ends; so the screen must answer a client, else another is tried.
+# Starts a desktop session of our own: a virtual screen and a session bus, and exports DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS. Two servers starting at once can both take the same free number, and
+# the loser ends; so the screen must answer a client, else another is tried.
 e2e_start_screen() {
   local attempt pid
   for attempt in 1 2 3; do
@@ -79,12 +80,47 @@ e2e_start_screen() {
       DISPLAY=:$(head -n 1 "$E2E_WORK/display")
       export DISPLAY
       # The screen that answers must be ours: a server that lost the number has ended by then.
-      e2e_wait_for 2 e2e_screen_answers && kill -0 "$pid" 2>/dev/null && return 0
+      if e2e_wait_for 2 e2e_screen_answers && kill -0 "$pid" 2>/dev/null; then
+        e2e_start_session_bus
+        return 0
+      fi
     fi
     e2e_log "the virtual screen did not answer (attempt $attempt)"
     kill "$pid" 2>/dev/null || true
   done
   e2e_fail "Xvfb did not start: $(tail -n 3 "$E2E_WORK/xvfb.log")"
+}
+
+# A desktop session has a D-Bus session bus, and the program's toolkit asks it for the
+# accessibility bus. Without one it would start a bus through dbus-launch, forking the program: a
+# fork that can deadlock under AddressSanitizer, whose allocator another thread may hold, and that
+# leaves a bus behind for each screen. This bus starts no service on demand, so nothing outlives
+# the run; anyone on it may own a name and watch the traffic, as the screen reader test needs.
+e2e_start_session_bus() {
+  cat >"$E2E_WORK/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$E2E_WORK/session-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  : >"$E2E_WORK/bus-address"
+  dbus-daemon --config-file="$E2E_WORK/session.conf" --nofork --nopidfile --print-address=3 \
+    3>"$E2E_WORK/bus-address" >"$E2E_WORK/dbus.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait_for 5 test -s "$E2E_WORK/bus-address" ||
+    e2e_fail "the session bus did not start: $(tail -n 3 "$E2E_WORK/dbus.log")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_WORK/bus-address")
+  export DBUS_SESSION_BUS_ADDRESS
+  # A desktop's own accessibility bus must not be taken instead of the one on our bus.
+  unset AT_SPI_BUS_ADDRESS
 }
 
 # Starts the program on drive C = $E2E_WORK/drive_c, with the sound server as its output.

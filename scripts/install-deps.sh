@@ -24,7 +24,8 @@ packages=(
   # tests: a sound server with a null sink, a virtual screen, benchmarks
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins xvfb xauth xdotool x11-apps x11-utils imagemagick
   # the same tests on PipeWire: its server, session manager, PulseAudio front end and pw-play;
-  # WirePlumber needs a session bus (a private dbus-daemon); ps tells a running server from an ended one
+  # WirePlumber and the tests' virtual desktops need a session bus (a private dbus-daemon); ps tells a
+  # running server from an ended one
   pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon procps
   # click-to-sound benchmark: the MIDI song rendered to WAV for paplay and pw-play
   fluidsynth

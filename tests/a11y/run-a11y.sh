@@ -35,33 +35,10 @@ done
 e2e_begin_work a11y
 
 cp -a "$repo/demo/drive_c" "$E2E_WORK/drive_c"
+# The screen comes with a session bus of our own, so nothing of a desktop's accessibility tree is
+# read or changed. It starts no service on demand: each process is started here, and so stopped at
+# the end.
 e2e_start_screen
-
-# A session bus of our own, so nothing of a desktop's accessibility tree is read or changed. It
-# starts no service on demand: each process is started here, and so stopped at the end.
-cat >"$E2E_WORK/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$E2E_WORK/session-bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-: >"$E2E_WORK/bus-address"
-dbus-daemon --config-file="$E2E_WORK/session.conf" --nofork --nopidfile --print-address=3 \
-  3>"$E2E_WORK/bus-address" >"$E2E_WORK/dbus.log" 2>&1 &
-e2e_pids+=($!)
-e2e_wait_for 5 test -s "$E2E_WORK/bus-address" || e2e_fail "the session bus did not start: $(tail -n 3 "$E2E_WORK/dbus.log")"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_WORK/bus-address")
-export DBUS_SESSION_BUS_ADDRESS
-# A desktop's own accessibility bus must not be taken instead of ours.
-unset AT_SPI_BUS_ADDRESS
 
 # Whether a name has its owner on a bus ("session" or an address); asking does not start anything.
 owned() {
